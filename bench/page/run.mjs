@@ -1,0 +1,202 @@
+#!/usr/bin/env node
+// Page figures:
+//  1. the built script and style sheet, raw and Brotli-compressed (quality 11, window 22, as the
+//     host embeds them), first load apart from the chunks loaded on demand (the Word writer);
+//  2. the median time to build and pack the script document for seven drafts of 20,000
+//     characters each, run under Node with the page's own modules.
+// Usage: node bench/page/run.mjs [--runs N]
+// The page is built with the project's Vite config into a temporary folder (dist/ is left alone).
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join, relative, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { performance } from 'node:perf_hooks';
+import { brotliCompressSync, constants } from 'node:zlib';
+import { build, createServer } from 'vite';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const configFile = join(root, 'vite.config.ts');
+const runsArg = process.argv.indexOf('--runs');
+const runs = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 21;
+
+const KB = 1024;
+const GOAL_RAW = 450 * KB;
+const GOAL_BROTLI = 125 * KB;
+const GOAL_EXPORT_MS = 300;
+const WRITER_SOURCE = 'export/wordDocument.ts';
+
+function brotli(bytes) {
+  return brotliCompressSync(bytes, {
+    params: {
+      [constants.BROTLI_PARAM_QUALITY]: 11,
+      [constants.BROTLI_PARAM_LGWIN]: 22,
+      [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length,
+    },
+  }).length;
+}
+
+const kb = (n) => `${(n / KB).toFixed(1)} KB`;
+const pad = (s, n) => String(s).padEnd(n);
+
+async function buildInto(outDir, extraInputs = {}) {
+  await build({
+    configFile,
+    logLevel: 'error',
+    build: {
+      outDir,
+      emptyOutDir: true,
+      manifest: true,
+      rollupOptions: { input: { index: join(root, 'page/index.html'), ...extraInputs } },
+    },
+  });
+  return JSON.parse(await readFile(join(outDir, '.vite/manifest.json'), 'utf8'));
+}
+
+/** The chunks a manifest entry loads at once (itself and its static imports, transitively). */
+function staticClosure(manifest, key, seen = new Set()) {
+  if (seen.has(key)) return seen;
+  seen.add(key);
+  for (const dep of manifest[key].imports ?? []) staticClosure(manifest, dep, seen);
+  return seen;
+}
+
+async function sizes() {
+  const outDir = await mkdtemp(join(tmpdir(), 'quillory-bench-page-'));
+  try {
+    let manifest = await buildInto(outDir);
+    let writerNote = '';
+    if (!Object.values(manifest).some((c) => c.src === WRITER_SOURCE)) {
+      // Nothing on the page imports the export yet: add an entry that loads it as the review will
+      // (a side effect, since an application build drops the exports of its entries).
+      const probe = join(outDir, '..', `${outDir.split('/').at(-1)}-probe.js`);
+      await writeFile(
+        probe,
+        `globalThis.quilloryExportProbe = () => import(${JSON.stringify(relative(dirname(probe), join(root, 'page/export/index.ts')))});\n`,
+      );
+      try {
+        manifest = await buildInto(outDir, { exportProbe: probe });
+      } finally {
+        await rm(probe, { force: true });
+      }
+      writerNote = ' (nothing on the page loads it yet: measured through a probe entry)';
+    }
+    const entryKey = Object.keys(manifest).find((k) => manifest[k].isEntry && k.endsWith('index.html'));
+    const probeKeys = new Set(Object.keys(manifest).filter((k) => manifest[k].isEntry && k !== entryKey));
+    const first = staticClosure(manifest, entryKey);
+    const measure = async (file) => {
+      const bytes = await readFile(join(outDir, file));
+      return { file, raw: bytes.length, brotli: brotli(bytes) };
+    };
+
+    const firstScripts = await Promise.all([...first].map((k) => measure(manifest[k].file)));
+    const cssFiles = [...new Set([...first].flatMap((k) => manifest[k].css ?? []))];
+    const styles = await Promise.all(cssFiles.map(measure));
+    const lazyKeys = Object.keys(manifest).filter(
+      (k) => !first.has(k) && !probeKeys.has(k) && manifest[k].file.endsWith('.js'),
+    );
+    const lazy = await Promise.all(
+      lazyKeys.map(async (k) => ({ ...(await measure(manifest[k].file)), src: manifest[k].src ?? k })),
+    );
+
+    const total = (list) => list.reduce((a, x) => ({ raw: a.raw + x.raw, brotli: a.brotli + x.brotli }), { raw: 0, brotli: 0 });
+    const line = (label, x) =>
+      console.log(`  ${pad(label, 36)} ${kb(x.raw).padStart(9)} raw ${kb(x.brotli).padStart(9)} Brotli`);
+
+    console.log('Built page (Brotli quality 11, window 22)');
+    console.log(' first load: script');
+    for (const s of firstScripts) line(s.file, s);
+    const firstTotal = total(firstScripts);
+    line('total', firstTotal);
+    console.log(
+      `  goal: under ${kb(GOAL_RAW)} raw and ${kb(GOAL_BROTLI)} Brotli: ` +
+        (firstTotal.raw < GOAL_RAW && firstTotal.brotli < GOAL_BROTLI ? 'met' : 'NOT met'),
+    );
+    console.log(' first load: style sheet');
+    for (const s of styles) line(s.file, s);
+    console.log(' loaded on demand');
+    for (const s of lazy) line(s.src === WRITER_SOURCE ? 'Word writer' : s.src, s);
+    if (writerNote) console.log(`  Word writer${writerNote}`);
+  } finally {
+    await rm(outDir, { recursive: true, force: true });
+  }
+}
+
+/** Seven modules shaped like a catalogue's, each with a 20,000-character draft of varied words. */
+function longScript() {
+  const words = (
+    'o a de do da em no na com para por que se um uma os as dos das curso câmpus técnico ' +
+    'informática aulas práticas laboratório professores atividades extensão comunidade ' +
+    'inscrições matrícula edital seleção estudantes servidores evento científico cultural ' +
+    'esportivo notícia apresentação auditório coordenação departamento cronograma início ' +
+    'término vagas ação atenção formação profissional ensino pesquisa "Orvalis" & <site> ' +
+    'período horário local público alvo informações dúvidas contato'
+  ).split(' ');
+  let seed = 12345;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+  const draft = () => {
+    let text = '';
+    while (text.length < 20_000) {
+      text += words[next() % words.length];
+      const r = next() % 100;
+      text += r < 6 ? '. ' : r < 10 ? ', ' : r < 11 ? '\n' : ' ';
+    }
+    return text.slice(0, 20_000);
+  };
+  const slots = [
+    ['introducao', 'blue', 7],
+    ['introducao', 'green', 4],
+    ['desenvolvimento', 'orange', 5],
+    ['desenvolvimento', 'red', 5],
+    ['conclusao', 'yellow', 7],
+    ['conclusao', 'purple', 5],
+    ['conclusao', 'teal', 6],
+  ];
+  return slots.map(([type, colour, options], i) => ({
+    type,
+    bg_color: `bg-${colour}-500`,
+    text_color: `text-${colour}-800`,
+    title: `Módulo ${i + 1}`,
+    sketch: draft(),
+    options: Array.from({ length: options }, (_, j) => ({
+      selected: j % 2 === 0,
+      title: `Opção ${j + 1}`,
+      keywords: ['Palavra', 'Chave'],
+      images: j % 3 === 2 || i === 1 ? [] : [`Imagem ${j + 1} do módulo ${i + 1}`, 'Imagem do Orvalis'],
+    })),
+  }));
+}
+
+async function exportTime() {
+  const server = await createServer({
+    configFile,
+    logLevel: 'error',
+    appType: 'custom',
+    server: { middlewareMode: true, hmr: false, watch: null },
+  });
+  try {
+    const writer = await server.ssrLoadModule('/' + WRITER_SOURCE);
+    const list = longScript();
+    let bytes = 0;
+    for (let i = 0; i < 3; i++) bytes = (await writer.packScriptDocument(list, new Date())).size; // warm-up
+    const times = [];
+    for (let i = 0; i < runs; i++) {
+      const t0 = performance.now();
+      const blob = await writer.packScriptDocument(list, new Date());
+      times.push(performance.now() - t0);
+      bytes = blob.size;
+    }
+    times.sort((a, b) => a - b);
+    const median = times[Math.floor(times.length / 2)];
+    console.log(`Export: build and pack, 7 drafts × 20,000 characters (Node ${process.version}, ${runs} runs)`);
+    console.log(
+      `  median ${median.toFixed(1)} ms  (min ${times[0].toFixed(1)}, max ${times.at(-1).toFixed(1)})  ` +
+        `document ${kb(bytes)}`,
+    );
+    console.log(`  goal: under ${GOAL_EXPORT_MS} ms: ${median < GOAL_EXPORT_MS ? 'met' : 'NOT met'}`);
+  } finally {
+    await server.close();
+  }
+}
+
+await sizes();
+await exportTime();

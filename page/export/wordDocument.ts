@@ -1,0 +1,89 @@
+// The Word writer: builds the script document with docx, packs it, and hands it to the download.
+// It is loaded on demand (see index.ts), so docx and the zip writer stay out of the first page load.
+import { Document, Packer, Paragraph, TextRun } from 'docx';
+import JSZip from 'jszip';
+// file-saver is a UMD module: its default export is saveAs, under every loader.
+import saveAs from 'file-saver';
+import type { ModuleList } from '../model/types';
+import { documentImageList } from './imageLists';
+import { readingTimeSeconds } from './readingTime';
+import { downloadFileName } from './fileName';
+
+export const DOCX_MIME_TYPE = 'application/vnd.openxmlformats-officedocument.wordprocessingml.document';
+
+const FONT = 'Arial';
+const DRAFT_SIZE = 24; // half-points: 12 pt
+const NOTE_SIZE = 20; // 10 pt
+const IMAGES_PREFIX = 'Sugestão de imagens: ';
+const AUDIO_LINE = 'Sugestão de Áudio: Locução do apresentador em destaque, Trilha sonora animada e sutil';
+
+/**
+ * One run: its properties, then one empty break per line break, then the text. A line break typed
+ * inside the text stays a character of the text.
+ */
+function run(text: string, size: number, breaks: number, italics = false): TextRun {
+  return new TextRun({ text, font: FONT, size, break: breaks, ...(italics ? { italics: true } : {}) });
+}
+
+/** The document of a script: each draft with its image line, then the audio and reading-time lines. */
+export function scriptDocument(list: ModuleList): Document {
+  const paragraphs = list.map(
+    (module) =>
+      new Paragraph({
+        children: [
+          run(module.sketch, DRAFT_SIZE, 1),
+          run(IMAGES_PREFIX + documentImageList(module), NOTE_SIZE, 1, true),
+        ],
+      }),
+  );
+  paragraphs.push(new Paragraph({ children: [run(AUDIO_LINE, NOTE_SIZE, 2)] }));
+  paragraphs.push(
+    new Paragraph({
+      children: [run(`Tempo de leitura: ${readingTimeSeconds(list)} segundos`, NOTE_SIZE, 1)],
+    }),
+  );
+  return new Document({ sections: [{ children: paragraphs }] });
+}
+
+/**
+ * docx writes folder entries ("word/", "_rels/", …) stored uncompressed beside the parts, and takes
+ * the two core timestamps from two separate clock readings when the document object is made.
+ * The package is written again from the parts alone, every one compressed with DEFLATE, with both
+ * timestamps set to the moment the export was asked for.
+ */
+async function repack(written: Blob, builtAt: Date): Promise<Blob> {
+  const source = await JSZip.loadAsync(await written.arrayBuffer());
+  const out = new JSZip();
+  const stamp = builtAt.toISOString();
+  for (const entry of Object.values(source.files)) {
+    if (entry.dir) continue;
+    if (entry.name === 'docProps/core.xml') {
+      const core = (await entry.async('string')).replace(
+        /(<dcterms:(created|modified)\b[^>]*>)[^<]*(<\/dcterms:\2>)/g,
+        `$1${stamp}$3`,
+      );
+      out.file(entry.name, core, { createFolders: false });
+    } else {
+      out.file(entry.name, await entry.async('uint8array'), { createFolders: false });
+    }
+  }
+  const bytes = await out.generateAsync({ type: 'arraybuffer', compression: 'DEFLATE' });
+  return new Blob([bytes], { type: DOCX_MIME_TYPE });
+}
+
+/** Builds the document at once and packs it; `builtAt` gives its creation and modification time. */
+export function packScriptDocument(list: ModuleList, builtAt: Date): Promise<Blob> {
+  const document = scriptDocument(list);
+  return Packer.toBlob(document).then((written) => repack(written, builtAt));
+}
+
+/** Hands the packed document to the web view's download under the name of the moment `now`. */
+export function handOverDocument(blob: Blob, now: Date): void {
+  saveAs(blob, downloadFileName(now));
+}
+
+/** The whole export: build, pack, then hand over under the name taken at hand-over time. */
+export async function exportScriptDocument(list: ModuleList, builtAt: Date): Promise<void> {
+  const blob = await packScriptDocument(list, builtAt);
+  handOverDocument(blob, new Date());
+}
