@@ -58,6 +58,16 @@ describe('the packed script document, read back', () => {
     expect(await xmllintProblems(pkg)).toEqual([]);
   });
 
+  test('a pasted control character that XML cannot carry is left out, so the file still opens', async () => {
+    const pasted = list.map((m, i) => (i === 0 ? { ...m, sketch: 'antes\u0001\u000Bdepois\u001F.' } : m));
+    const bytes = new Uint8Array(await (await packScriptDocument(pasted, builtAt)).arrayBuffer());
+    const pastedFile = join(work, 'pasted.docx');
+    await writeFile(pastedFile, bytes);
+    const pastedPkg = await readDocx(pastedFile);
+    expect(await xmllintProblems(pastedPkg)).toEqual([]);
+    expect(pastedPkg.parts.get('word/document.xml')).toContain('>antesdepois.<');
+  });
+
   test('python-docx reads the texts, fonts, sizes, italics, page and properties', async () => {
     const view = await readWithPythonDocx(file);
     const runs = expectedScriptRuns(list);

@@ -17,12 +17,22 @@ const NOTE_SIZE = 20; // 10 pt
 const IMAGES_PREFIX = 'Sugestão de imagens: ';
 const AUDIO_LINE = 'Sugestão de Áudio: Locução do apresentador em destaque, Trilha sonora animada e sutil';
 
+// Characters that XML 1.0 cannot carry at all, not even escaped (a pasted draft may hold them);
+// written raw they would make document.xml malformed and the file unreadable.
+const XML_FORBIDDEN = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/g;
+
 /**
  * One run: its properties, then one empty break per line break, then the text. A line break typed
  * inside the text stays a character of the text.
  */
 function run(text: string, size: number, breaks: number, italics = false): TextRun {
-  return new TextRun({ text, font: FONT, size, break: breaks, ...(italics ? { italics: true } : {}) });
+  return new TextRun({
+    text: text.replace(XML_FORBIDDEN, ''),
+    font: FONT,
+    size,
+    break: breaks,
+    ...(italics ? { italics: true } : {}),
+  });
 }
 
 /** The document of a script: each draft with its image line, then the audio and reading-time lines. */
