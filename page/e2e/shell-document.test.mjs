@@ -105,6 +105,9 @@ describe('title-bar buttons', () => {
     await page.click('#titlebar-minimize');
     await page.click('#titlebar-close img');
     await page.dblclick('#titlebar-maximize');
+    // Mouse only: after the clicks no key reaches a button.
+    await page.keyboard.press('Space');
+    await page.keyboard.press('Enter');
     const requests = await page.evaluate(() => window.__requests);
     const manage = (type) => ['Window', { cmd: 'manage', data: { label: 'main', cmd: { type } } }];
     assert.deepEqual(requests, [

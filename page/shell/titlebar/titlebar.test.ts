@@ -29,18 +29,22 @@ afterEach(() => {
 });
 
 describe('the main window document', () => {
-  it('has the title bar with its marker and three image-only buttons outside the focus order', () => {
+  it('has the title bar with its marker and three image-only buttons that take no focus', () => {
     const bar = document.querySelector('.titlebar')!;
     expect(bar.hasAttribute('data-quillory-drag-region')).toBe(true);
     expect(bar.getAttribute('data-quillory-drag-region')).toBe('');
     const buttons = [...bar.children];
     expect(buttons.map((b) => [b.tagName, b.id, b.className])).toEqual([
-      ['BUTTON', 'titlebar-minimize', 'titlebar-button'],
-      ['BUTTON', 'titlebar-maximize', 'titlebar-button'],
-      ['BUTTON', 'titlebar-close', 'titlebar-button'],
+      ['DIV', 'titlebar-minimize', 'titlebar-button'],
+      ['DIV', 'titlebar-maximize', 'titlebar-button'],
+      ['DIV', 'titlebar-close', 'titlebar-button'],
     ]);
     for (const [i, button] of buttons.entries()) {
-      expect(button.getAttribute('tabindex')).toBe('-1');
+      // Mouse only: not focusable at all, so no key ever activates one.
+      expect(button.getAttribute('role')).toBe('button');
+      expect(button.hasAttribute('tabindex')).toBe(false);
+      (button as HTMLElement).focus();
+      expect(document.activeElement).not.toBe(button);
       expect(button.hasAttribute('title')).toBe(false);
       expect(button.children).toHaveLength(1);
       expect(button.textContent!.trim()).toBe('');
