@@ -1,0 +1,6 @@
+import { HomeFrame } from '../shell/chrome';
+
+/** "/": the kind choice. */
+export function HomePage() {
+  return <HomeFrame />;
+}

@@ -1,0 +1,6 @@
+import { ScriptFrame } from '../shell/chrome';
+
+/** "/script": the script review. */
+export function ScriptPage() {
+  return <ScriptFrame />;
+}

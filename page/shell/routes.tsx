@@ -1,0 +1,31 @@
+import { createBrowserRouter, type RouteObject } from 'react-router-dom';
+import { HomePage } from '../screens/HomePage';
+import { LeadsPage } from '../screens/LeadsPage';
+import { ReorderPage } from '../screens/ReorderPage';
+import { ScriptPage } from '../screens/ScriptPage';
+
+/**
+ * The four routes, flat, with no loaders, actions or error element: an unknown path or a screen
+ * that throws falls to the router's built-in error screen.
+ */
+export const appRoutes: RouteObject[] = [
+  { path: '/', element: <HomePage /> },
+  { path: '/leads', element: <LeadsPage /> },
+  { path: '/reorder', element: <ReorderPage /> },
+  { path: '/script', element: <ScriptPage /> },
+];
+
+// Opting in to the next major version's behaviour silences its warnings; with no splat routes,
+// fetchers, forms, loaders or actions here, none of these changes what the page does.
+export const routerFuture = {
+  v7_relativeSplatPath: true,
+  v7_fetcherPersist: true,
+  v7_normalizeFormMethod: true,
+  v7_partialHydration: true,
+  v7_skipActionErrorRevalidation: true,
+} as const;
+
+export const providerFuture = { v7_startTransition: true } as const;
+
+/** Created once, on the path of the loaded document, over the browser history. */
+export const appRouter = createBrowserRouter(appRoutes, { future: routerFuture });

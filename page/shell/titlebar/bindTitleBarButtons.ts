@@ -1,0 +1,18 @@
+import type { WindowOperation } from '../bridge';
+import type { WindowHandle } from '../windowHandle';
+
+const buttons: ReadonlyArray<readonly [id: string, operation: WindowOperation]> = [
+  ['titlebar-minimize', 'minimize'],
+  ['titlebar-maximize', 'toggleMaximize'],
+  ['titlebar-close', 'close'],
+];
+
+/**
+ * Wires the three title-bar buttons of the main window document: each click (on the button or
+ * its image) sends one window operation for `appWindow`. The listeners stay until the next load.
+ */
+export function bindTitleBarButtons(appWindow: WindowHandle, root: Document = document): void {
+  for (const [id, operation] of buttons) {
+    root.getElementById(id)?.addEventListener('click', () => appWindow.send(operation));
+  }
+}

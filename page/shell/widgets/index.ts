@@ -1,0 +1,18 @@
+export { Button, buttonClasses, type ButtonProps, type ButtonSize, type ButtonVariant } from './button';
+export { Checkbox, type CheckboxProps } from './checkbox';
+export { Textarea, type TextareaProps } from './textarea';
+export { Collapsible, CollapsibleTrigger, CollapsibleContent } from './collapsible';
+export { Card, CardHeader, CardTitle, CardDescription, CardContent, CardFooter } from './card';
+export {
+  AlertDialog,
+  AlertDialogPortal,
+  AlertDialogOverlay,
+  AlertDialogContent,
+  AlertDialogHeader,
+  AlertDialogFooter,
+  AlertDialogTitle,
+  AlertDialogDescription,
+  AlertDialogAction,
+  AlertDialogCancel,
+} from './alert-dialog';
+export { Check, ChevronDown, ChevronLeft, Grip, Lightbulb } from './icons';
