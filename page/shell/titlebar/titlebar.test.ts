@@ -35,16 +35,13 @@ describe('the main window document', () => {
     expect(bar.getAttribute('data-quillory-drag-region')).toBe('');
     const buttons = [...bar.children];
     expect(buttons.map((b) => [b.tagName, b.id, b.className])).toEqual([
-      ['DIV', 'titlebar-minimize', 'titlebar-button'],
-      ['DIV', 'titlebar-maximize', 'titlebar-button'],
-      ['DIV', 'titlebar-close', 'titlebar-button'],
+      ['BUTTON', 'titlebar-minimize', 'titlebar-button'],
+      ['BUTTON', 'titlebar-maximize', 'titlebar-button'],
+      ['BUTTON', 'titlebar-close', 'titlebar-button'],
     ]);
     for (const [i, button] of buttons.entries()) {
-      // Mouse only: not focusable at all, so no key ever activates one.
-      expect(button.getAttribute('role')).toBe('button');
-      expect(button.hasAttribute('tabindex')).toBe(false);
-      (button as HTMLElement).focus();
-      expect(document.activeElement).not.toBe(button);
+      // Mouse only: out of the tab order.
+      expect(button.getAttribute('tabindex')).toBe('-1');
       expect(button.hasAttribute('title')).toBe(false);
       expect(button.children).toHaveLength(1);
       expect(button.textContent!.trim()).toBe('');
@@ -66,6 +63,9 @@ describe('bindTitleBarButtons', () => {
     const invoke = installHost('main');
     bindTitleBarButtons(currentWindow());
     expect(invoke).not.toHaveBeenCalled();
+    // A press never moves the focus onto the button (fireEvent gives false when the default was
+    // prevented), so no key can repeat the click.
+    expect(fireEvent.mouseDown(document.getElementById(id)!)).toBe(false);
     fireEvent.click(document.getElementById(id)!);
     expect(invoke.mock.calls).toEqual([request(type, 'main')]);
     fireEvent.click(document.querySelector(`#${id} img`)!);
