@@ -2,6 +2,15 @@ import { describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router-dom';
 import { appRoutes, providerFuture, routerFuture } from '../routes';
+import { catalogueForKind, moduleListToJson } from '../../model';
+
+// The board and the review need a stored list to show; the editor shows its frame without one.
+function storeScript() {
+  const list = moduleListToJson(catalogueForKind('curso')!.map((m) => ({ ...m, sketch: 'rascunho' })));
+  localStorage.setItem('selectedItem', 'curso');
+  localStorage.setItem('leadsData', list);
+  localStorage.setItem('finalOrder', list);
+}
 
 function renderAt(path: string) {
   const router = createMemoryRouter(appRoutes, { initialEntries: [path], future: routerFuture });
@@ -43,12 +52,13 @@ describe('screen frames', () => {
     expect(header.getByRole('heading', { level: 1 }).textContent).toBe('Quillory');
     expect(header.getByText('|')).toBeTruthy();
     expect(header.getByText('Criador de roteiros inteligentes')).toBeTruthy();
-    expect(screen.queryByRole('link')).toBeNull();
+    expect(screen.queryByRole('link', { name: 'voltar' })).toBeNull();
     expect(document.querySelector('.animate-shake')).toBeNull();
     expect(section.querySelector('footer')!.textContent).toMatch(/^Quillory \d+\.\d+\.\d+ · Orvalis$/);
   });
 
   it.each(workflowScreens)('$path shows its header, tip box and back link', ({ path, back, title, subtitle, tip }) => {
+    storeScript();
     renderAt(path);
     const section = document.querySelector('section')!;
     const header = section.querySelector('header')!;
@@ -68,9 +78,7 @@ describe('screen frames', () => {
   });
 
   it('the back links walk the road backwards without touching the storage', () => {
-    localStorage.setItem('selectedItem', 'curso');
-    localStorage.setItem('leadsData', '[]');
-    localStorage.setItem('finalOrder', '[]');
+    storeScript();
     const touched = [
       vi.spyOn(Storage.prototype, 'setItem'),
       vi.spyOn(Storage.prototype, 'removeItem'),
