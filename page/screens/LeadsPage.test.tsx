@@ -1,9 +1,15 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { fireEvent, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { catalogueForKind, moduleListFromJson, moduleListToJson } from '../model';
+import { loadDragBoard } from './board/loadDragBoard';
 import { renderAt, storageSnapshot, storeList, writtenScript } from './testing/renderRoute';
 
+// The board's chunk is fetched on demand; here it is fetched once ahead, so that no test waits on
+// its first transform.
+beforeAll(async () => {
+  await loadDragBoard();
+});
 afterEach(() => {
   vi.restoreAllMocks();
 });

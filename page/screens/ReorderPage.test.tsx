@@ -1,6 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, screen } from '@testing-library/react';
 import { moduleListFromJson, type ModuleList } from '../model';
+import { loadDragBoard } from './board/loadDragBoard';
 import { renderAt, storageSnapshot, storeList, writtenScript } from './testing/renderRoute';
 
 // The drag list measures the page: give the three drop areas and their cards a board's layout,
@@ -23,6 +24,11 @@ beforeEach(() => {
   vi.spyOn(Element.prototype, 'getBoundingClientRect').mockImplementation(boardLayout);
   vi.spyOn(document.documentElement, 'clientWidth', 'get').mockReturnValue(1280);
   vi.spyOn(document.documentElement, 'clientHeight', 'get').mockReturnValue(720);
+});
+// The board's chunk is fetched on demand; here it is fetched once ahead, so that no test waits on
+// its first transform.
+beforeAll(async () => {
+  await loadDragBoard();
 });
 afterEach(() => {
   vi.restoreAllMocks();
