@@ -3,6 +3,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { startSession } from './support/browser.mjs';
+import { withSampleScript } from './support/scripts.mjs';
 
 let session;
 before(async () => {
@@ -149,7 +150,7 @@ describe('page load', () => {
   });
 
   it('a reload on a route path starts the router on it', async () => {
-    const { page } = await session.open('/reorder');
+    const { page } = await session.open('/reorder', withSampleScript);
     await page.reload();
     assert.equal(await page.textContent('header h1'), 'Reordernar');
   });

@@ -7,6 +7,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { startSession } from './support/browser.mjs';
 import { screenshotDir } from './support/screenshots.mjs';
+import { withSampleScript } from './support/scripts.mjs';
 
 const vocabulary = JSON.parse(
   readFileSync(new URL('../shell/theme/vocabulary.json', import.meta.url), 'utf8'),
@@ -205,7 +206,7 @@ describe('tip box', () => {
     });
 
   it('shakes once, 1 s, each time its screen is shown, and ends where it began', async () => {
-    const { page } = await session.open('/script');
+    const { page } = await session.open('/script', withSampleScript);
     await page.waitForSelector('.animate-shake');
     const first = await shake(page);
     assert.equal(first.count, 1);
@@ -220,7 +221,9 @@ describe('tip box', () => {
     assert.equal(done.state, 'finished');
     assert.match(done.transform, /^(none|matrix\(1, 0, 0, 1, 0, 0\))$/);
 
-    // Through the back link to the board: a new tip box, a new shake.
+    // Through the back link to the board: a new tip box, a new shake. The load's clear emptied the
+    // storage, so the board is given its list again first.
+    await page.evaluate(withSampleScript.initScript, withSampleScript.initArg);
     await page.click('text=voltar');
     await page.waitForFunction(() => document.querySelector('header h1')?.textContent === 'Reordernar');
     const again = await shake(page);
@@ -246,7 +249,7 @@ describe('screen frames', () => {
 
   it('keep header, tip, button row and footer at their height; the main area takes the rest', async () => {
     for (const [route] of frames.slice(0, 4)) {
-      const { page } = await session.open(route);
+      const { page } = await session.open(route, withSampleScript);
       await page.waitForSelector('section');
       const rows = await page.evaluate(() => {
         const section = document.querySelector('section');
@@ -283,7 +286,7 @@ describe('screen frames', () => {
   it('look as they should (screenshots)', async () => {
     const dir = screenshotDir();
     for (const [route, name] of frames) {
-      const { page } = await session.open(route);
+      const { page } = await session.open(route, withSampleScript);
       await page.waitForSelector(route === '/nada' ? 'h2' : 'section');
       await page.waitForTimeout(1100);
       const file = path.join(dir, `shell-${name}.png`);
