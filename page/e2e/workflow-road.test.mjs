@@ -1,0 +1,310 @@
+// The road of one script on the built page in Chromium, once by pointer and once by keyboard:
+// kind choice, editor, board, review, with the storage checked at every step, the back links,
+// and page loads on the workflow routes that keep the screens working.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { startSession } from './support/browser.mjs';
+import { screenshotDir } from './support/screenshots.mjs';
+import {
+  boardColumns,
+  boardSuggestions,
+  card,
+  editorBars,
+  fillEditorByPointer,
+  focused,
+  parsedStorage,
+  pointerDrag,
+  readingTime,
+  readStorage,
+  reviewBlocks,
+  screenImageLine,
+  tabUntil,
+  waitForPath,
+} from './support/workflow.mjs';
+
+let session;
+before(async () => {
+  session = await startSession();
+});
+after(async () => {
+  await session?.close();
+});
+
+const shot = (page, name) => page.screenshot({ path: path.join(screenshotDir(), `workflow-${name}.png`) });
+
+const cultural = [
+  'A Semana Cultural & Esportiva do câmpus começa em março.',
+  'Aberta à comunidade "interna" e externa.',
+  'No ginásio <principal>.',
+  'Organização do departamento.',
+  'De 10 a 14 de março.',
+  'Integrar os estudantes.',
+  'Jogos, teatro e música.',
+];
+
+describe('the road by pointer', () => {
+  it('goes from the kind choice to the review, the storage following each step', async () => {
+    const { page, errors } = await session.open('/');
+    await page.waitForSelector('nav');
+    assert.deepEqual(await readStorage(page), {});
+    await shot(page, 'home');
+
+    await page.click('nav >> text=Evento cultural/esportivo');
+    await waitForPath(page, '/leads');
+    assert.deepEqual(await readStorage(page), { selectedItem: 'eventoCulturalEsportivo' });
+    const titles = await editorBars(page);
+    assert.equal(titles.length, 7);
+    assert.equal(titles[0], 'Especifique o "evento cultural/esportivo"');
+    assert.equal(await page.getByRole('button', { name: 'Avançar' }).isDisabled(), true);
+
+    // Tick two options of the first module and one of the third; write every draft.
+    await fillEditorByPointer(page, cultural, [
+      [0, 2],
+      [0, 0],
+      [2, 0],
+    ]);
+    const pills = await page.$$eval('main [data-state="open"] .rounded-full', (p) => p.map((e) => e.textContent));
+    assert.ok(pills.length > 0);
+    await shot(page, 'leads');
+    assert.deepEqual(await readStorage(page), { selectedItem: 'eventoCulturalEsportivo' }, 'editing stores nothing');
+
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    await waitForPath(page, '/reorder');
+    const edited = await parsedStorage(page);
+    assert.deepEqual(Object.keys(edited).sort(), ['leadsData', 'selectedItem']);
+    assert.deepEqual(
+      edited.leadsData.map((m) => m.sketch),
+      cultural,
+    );
+    assert.deepEqual(
+      edited.leadsData.map((m) => m.options.map((o) => o.selected)),
+      edited.leadsData.map((m, i) => m.options.map((_, j) => (i === 0 && (j === 0 || j === 2)) || (i === 2 && j === 0))),
+    );
+    assert.equal(edited.leadsData[0].title, titles[0]);
+
+    assert.deepEqual(await boardColumns(page), {
+      introducao: cultural.slice(0, 2),
+      desenvolvimento: cultural.slice(2, 4),
+      conclusao: cultural.slice(4),
+    });
+    // Images of every option, ticked or not.
+    assert.deepEqual(
+      (await boardSuggestions(page, 'introducao')).images.entries,
+      edited.leadsData.slice(0, 2).flatMap((m) => m.options.flatMap((o) => o.images)),
+    );
+    await shot(page, 'reorder');
+
+    // Drag the first introduction card to the top of "Conclusão".
+    const target = await card(page, cultural[4]).boundingBox();
+    await pointerDrag(page, card(page, cultural[0]), target.x + target.width / 2, target.y + 4);
+    const moved = await boardColumns(page);
+    assert.deepEqual(moved, {
+      introducao: [cultural[1]],
+      desenvolvimento: cultural.slice(2, 4),
+      conclusao: [cultural[0], ...cultural.slice(4)],
+    });
+    assert.deepEqual(
+      (await boardSuggestions(page, 'conclusao')).audios.entries,
+      [...edited.leadsData[0].audios, ...edited.leadsData[4].audios],
+      'the moved module takes its audio directions along',
+    );
+    assert.deepEqual(await parsedStorage(page), edited, 'dragging stores nothing');
+
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    await waitForPath(page, '/script');
+    const ordered = await parsedStorage(page);
+    assert.deepEqual(ordered.leadsData, edited.leadsData);
+    const order = [1, 2, 3, 0, 4, 5, 6];
+    assert.deepEqual(
+      ordered.finalOrder,
+      order.map((i) => edited.leadsData[i]),
+    );
+    assert.equal(ordered.finalOrder[3].type, 'introducao');
+
+    const blocks = await reviewBlocks(page);
+    assert.deepEqual(
+      blocks,
+      ordered.finalOrder.map((m) => ({ draft: m.sketch, colour: m.text_color, images: screenImageLine(m) })),
+    );
+    assert.equal(
+      await page.textContent('main p.font-semibold'),
+      `Tempo de leitura: ${readingTime(cultural)} segundos`,
+    );
+    await page.waitForTimeout(1000);
+    await shot(page, 'script');
+
+    // Back links: the board from "finalOrder" (split by type again), the editor from "leadsData".
+    await page.click('header >> text=voltar');
+    await waitForPath(page, '/reorder');
+    assert.deepEqual(await boardColumns(page), {
+      introducao: [cultural[1], cultural[0]],
+      desenvolvimento: cultural.slice(2, 4),
+      conclusao: cultural.slice(4),
+    });
+    await page.click('header >> text=voltar');
+    await waitForPath(page, '/leads');
+    assert.deepEqual(await parsedStorage(page), ordered, 'the back links store nothing');
+    for (const bar of await page.$$('main button[aria-expanded="false"]')) await bar.click();
+    assert.deepEqual(await page.$$eval('main textarea', (t) => t.map((e) => e.value)), cultural);
+    assert.deepEqual(
+      await page.$$eval('main [role="checkbox"][aria-checked="true"]', (b) => b.map((e) => e.id)),
+      ['option-0-0', 'option-0-2', 'option-2-0'],
+    );
+
+    // "Avançar" again drops the order chosen on the board.
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    await waitForPath(page, '/reorder');
+    assert.deepEqual(Object.keys(await readStorage(page)).sort(), ['leadsData', 'selectedItem']);
+    assert.deepEqual((await boardColumns(page)).introducao, cultural.slice(0, 2));
+
+    // Back to the kind choice; the same kind again starts from a clean catalogue.
+    await page.click('header >> text=voltar');
+    await waitForPath(page, '/leads');
+    await page.click('header >> text=voltar');
+    await waitForPath(page, '/');
+    assert.deepEqual(Object.keys(await readStorage(page)).sort(), ['leadsData', 'selectedItem']);
+    await page.click('nav >> text=Evento cultural/esportivo');
+    await waitForPath(page, '/leads');
+    assert.deepEqual(await readStorage(page), { selectedItem: 'eventoCulturalEsportivo' });
+    for (const bar of await page.$$('main button[aria-expanded="false"]')) await bar.click();
+    assert.equal(await page.$$eval('main [role="checkbox"][aria-checked="true"]', (b) => b.length), 0);
+    assert.ok((await page.$$eval('main textarea', (t) => t.map((e) => e.value))).every((v) => v === ''));
+    assert.deepEqual(errors, []);
+  });
+});
+
+describe('the road by keyboard', () => {
+  it('chooses, ticks, writes, drags, reviews, exports and starts anew without the pointer', async () => {
+    const { page, errors } = await session.open('/');
+    await page.waitForSelector('nav');
+
+    await tabUntil(page, (el) => el.textContent === 'Notícias');
+    await page.keyboard.press('Enter');
+    await waitForPath(page, '/leads');
+    assert.deepEqual(await readStorage(page), { selectedItem: 'noticias' });
+
+    // One pass of Tab through the editor: open each bar, tick the wanted boxes with Space, type
+    // each draft; the pass ends on "Avançar", which exists as a link only once all are written.
+    const ticks = new Set(['option-0-1', 'option-3-0', 'option-3-2']);
+    let draft = 0;
+    for (let presses = 0; presses < 200; presses++) {
+      await page.keyboard.press('Tab');
+      const el = await focused(page);
+      if (el.expanded === 'false') await page.keyboard.press('Enter');
+      else if (el.role === 'checkbox' && ticks.has(el.id)) await page.keyboard.press('Space');
+      else if (el.tag === 'TEXTAREA') await page.keyboard.type(`Notícia ${draft++}: texto.`);
+      else if (el.tag === 'A' && el.text === 'Avançar') break;
+    }
+    assert.equal(draft, 7);
+    assert.equal((await focused(page)).text, 'Avançar');
+    await page.keyboard.press('Enter');
+    await waitForPath(page, '/reorder');
+    const edited = await parsedStorage(page);
+    assert.deepEqual(
+      edited.leadsData.map((m) => m.sketch),
+      Array.from({ length: 7 }, (_, i) => `Notícia ${i}: texto.`),
+    );
+    assert.deepEqual(
+      edited.leadsData.flatMap((m, i) => m.options.flatMap((o, j) => (o.selected ? [`option-${i}-${j}`] : []))),
+      [...ticks],
+    );
+
+    // The first card of "Desenvolvimento" goes to the top of "Introdução".
+    await tabUntil(page, (el) => el.textContent === 'Notícia 2: texto.');
+    for (const key of ['Space', 'ArrowLeft', 'ArrowUp', 'ArrowUp', 'Space']) {
+      await page.keyboard.press(key);
+      await page.waitForTimeout(120);
+    }
+    await page.waitForTimeout(400);
+    assert.equal((await focused(page)).text, 'Notícia 2: texto.', 'the moved card keeps the focus');
+    assert.deepEqual((await boardColumns(page)).introducao, ['Notícia 2: texto.', 'Notícia 0: texto.', 'Notícia 1: texto.']);
+    await tabUntil(page, (el) => el.textContent === 'Avançar');
+    await page.keyboard.press('Enter');
+    await waitForPath(page, '/script');
+    const ordered = await parsedStorage(page);
+    assert.deepEqual(
+      ordered.finalOrder.map((m) => m.sketch.slice(8, 9)),
+      ['2', '0', '1', '3', '4', '5', '6'],
+    );
+
+    // "Gerar word", then the dialog: the focus on "Cancelar", Escape leaves it open.
+    await tabUntil(page, (el) => el.textContent === 'Gerar word');
+    const download = page.waitForEvent('download');
+    await page.keyboard.press('Enter');
+    assert.match((await download).suggestedFilename(), /^quillory_final-script-\d{2}_\d{2}_\d{4}\.docx$/);
+    await page.waitForSelector('[role="alertdialog"]');
+    assert.equal((await focused(page)).text, 'Cancelar');
+    await page.keyboard.press('Escape');
+    await page.waitForTimeout(200);
+    assert.equal(await page.locator('[role="alertdialog"]').count(), 1);
+    await page.keyboard.press('Tab');
+    assert.equal((await focused(page)).text, 'Criar novo roteiro');
+    await page.keyboard.press('Tab');
+    assert.equal((await focused(page)).text, 'Cancelar', 'Tab stays inside the dialog');
+    await page.keyboard.press('Shift+Tab');
+    assert.deepEqual(await parsedStorage(page), ordered, 'the export stores nothing');
+    await page.keyboard.press('Enter');
+    await waitForPath(page, '/');
+    assert.deepEqual(await readStorage(page), {});
+    assert.equal(await page.locator('[role="alertdialog"]').count(), 0);
+    assert.deepEqual(errors, []);
+  });
+});
+
+describe('page loads on the workflow routes', () => {
+  it('on "/leads" the editor keeps its list over the clear, and its "Avançar" stores it again', async () => {
+    const { page } = await session.open('/');
+    await page.click('nav >> text=Curso');
+    await waitForPath(page, '/leads');
+    await page.reload();
+    await waitForPath(page, '/leads');
+    assert.deepEqual(await readStorage(page), {});
+    assert.equal((await editorBars(page))[0], 'Especifique o que é "curso"');
+    await fillEditorByPointer(page, Array.from({ length: 7 }, (_, i) => `Curso ${i}`), [[1, 1]]);
+
+    // Stored, then loaded again: the edited list, ticks and drafts included, survives.
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    await waitForPath(page, '/reorder');
+    await page.click('header >> text=voltar');
+    await waitForPath(page, '/leads');
+    await page.reload();
+    await waitForPath(page, '/leads');
+    assert.deepEqual(await readStorage(page), {});
+    for (const bar of await page.$$('main button[aria-expanded="false"]')) await bar.click();
+    assert.equal(await page.$eval('#option-1-1', (b) => b.getAttribute('aria-checked')), 'true');
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    await waitForPath(page, '/reorder');
+    assert.deepEqual((await boardColumns(page)).introducao, ['Curso 0', 'Curso 1']);
+    assert.deepEqual(Object.keys(await readStorage(page)), ['leadsData']);
+  });
+
+  it('on "/script" the review keeps exporting its script; with nothing left to read it returns to "/"', async () => {
+    const { page, errors } = await session.open('/');
+    await page.click('nav >> text=Edital');
+    await waitForPath(page, '/leads');
+    await fillEditorByPointer(page, Array.from({ length: 7 }, (_, i) => `Edital ${i}`));
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    await waitForPath(page, '/reorder');
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    await waitForPath(page, '/script');
+    const before = await reviewBlocks(page);
+
+    await page.reload();
+    await waitForPath(page, '/script');
+    assert.deepEqual(await readStorage(page), {});
+    assert.deepEqual(await reviewBlocks(page), before);
+    const download = page.waitForEvent('download');
+    await page.getByRole('button', { name: 'Gerar word' }).click();
+    assert.ok((await download).suggestedFilename().startsWith('quillory_final-script-'));
+    await page.waitForSelector('[role="alertdialog"]');
+    await page.getByRole('button', { name: 'Cancelar' }).click();
+    await page.waitForSelector('[role="alertdialog"]', { state: 'detached' });
+
+    // A second load finds an empty storage: the review gives way to the kind choice.
+    await page.reload();
+    await waitForPath(page, '/');
+    await page.waitForSelector('nav');
+    assert.deepEqual(errors, []);
+  });
+});
