@@ -1,8 +1,6 @@
 // Helpers for the workflow suites: the storage, the screens' contents as data, keyboard walking,
-// the drag list's live region, and reading a downloaded .docx back.
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
-import JSZip from 'jszip';
+// the drag list's live region, and the export's read-back helpers for a downloaded .docx.
+import { fileURLToPath } from 'node:url';
 
 export const columnKeys = ['introducao', 'desenvolvimento', 'conclusao'];
 
@@ -142,100 +140,24 @@ export function readingTime(drafts) {
   return Math.floor((characters * 60 + 100) / 200);
 }
 
-/** The review's image line of a stored module, and the document's image list. */
+/** The review's image line of a stored module. */
 export const screenImageLine = (module) =>
   `sugestão de imagem: ${module.options.flatMap((o) => o.images).join(', ')}`;
-export const documentImageList = (module) =>
-  module.options
-    .filter((o) => o.images.length > 0)
-    .map((o) => o.images.join(','))
-    .join(',');
-
-export const AUDIO_DOCUMENT_TEXT =
-  'Sugestão de Áudio: Locução do apresentador em destaque, Trilha sonora animada e sutil';
 
 // ---- the downloaded document ----
 
-/** Compression method of every entry, from the zip's central directory (8 is DEFLATE). */
-export function zipMethods(bytes) {
-  const view = Buffer.from(bytes);
-  let end = view.length - 22;
-  while (end >= 0 && view.readUInt32LE(end) !== 0x06054b50) end--;
-  if (end < 0) throw new Error('no end of central directory');
-  const count = view.readUInt16LE(end + 10);
-  let at = view.readUInt32LE(end + 16);
-  const methods = {};
-  for (let i = 0; i < count; i++) {
-    if (view.readUInt32LE(at) !== 0x02014b50) throw new Error('bad central directory entry');
-    const method = view.readUInt16LE(at + 10);
-    const nameLength = view.readUInt16LE(at + 28);
-    const extra = view.readUInt16LE(at + 30);
-    const comment = view.readUInt16LE(at + 32);
-    methods[view.toString('utf8', at + 46, at + 46 + nameLength)] = method;
-    at += 46 + nameLength + extra + comment;
-  }
-  return methods;
-}
-
-const unescapeXml = (text) =>
-  text
-    .replace(/&lt;/g, '<')
-    .replace(/&gt;/g, '>')
-    .replace(/&quot;/g, '"')
-    .replace(/&apos;/g, "'")
-    .replace(/&#(\d+);/g, (_, n) => String.fromCodePoint(Number(n)))
-    .replace(/&#x([0-9a-f]+);/gi, (_, n) => String.fromCodePoint(parseInt(n, 16)))
-    .replace(/&amp;/g, '&');
-
-const attr = (xml, element, name) => xml.match(new RegExp(`<${element}\\b[^>]*\\b${name}="([^"]*)"`))?.[1];
-
-/** The body of word/document.xml as paragraphs of runs, read with plain patterns. */
-export function documentRuns(documentXml) {
-  const body = documentXml.match(/<w:body>([\s\S]*)<\/w:body>/)[1];
-  const paragraphs = [...body.matchAll(/<w:p\b[^>]*>([\s\S]*?)<\/w:p>/g)].map(([, p]) =>
-    [...p.matchAll(/<w:r\b[^>]*>([\s\S]*?)<\/w:r>/g)].map(([, r]) => {
-      const rPr = r.match(/<w:rPr>([\s\S]*?)<\/w:rPr>/)?.[1] ?? '';
-      const textElement = r.match(/<w:t\b([^>]*)>([\s\S]*?)<\/w:t>/);
-      return {
-        breaks: (r.match(/<w:br\/>/g) ?? []).length,
-        breaksFirst: r.indexOf('<w:br/>') < 0 || r.indexOf('<w:br/>') < r.indexOf('<w:t'),
-        text: textElement ? unescapeXml(textElement[2]) : '',
-        preserve: textElement ? /xml:space="preserve"/.test(textElement[1]) : false,
-        fonts: ['w:ascii', 'w:hAnsi', 'w:eastAsia', 'w:cs'].map((a) => attr(rPr, 'w:rFonts', a)),
-        size: attr(rPr, 'w:sz', 'w:val'),
-        sizeCs: attr(rPr, 'w:szCs', 'w:val'),
-        italic: /<w:i\/>/.test(rPr) && /<w:iCs\/>/.test(rPr),
-      };
-    }),
-  );
-  const sectPr = body.match(/<w:sectPr\b[\s\S]*<\/w:sectPr>/)?.[0] ?? '';
-  return { paragraphs, sectPr };
-}
-
-/** The package's part names, entry methods, body runs and core properties. */
-export async function readDocxBytes(bytes) {
-  const zip = await JSZip.loadAsync(bytes);
-  const parts = Object.keys(zip.files).filter((name) => !zip.files[name].dir).sort();
-  const text = (name) => zip.file(name).async('string');
-  return {
-    parts,
-    methods: zipMethods(bytes),
-    contentTypes: await text('[Content_Types].xml'),
-    core: await text('docProps/core.xml'),
-    ...documentRuns(await text('word/document.xml')),
-  };
-}
-
-const exec = promisify(execFile);
-
-/** What python-docx reads: per paragraph, per run, its text, font, size in points and italics. */
-export async function readWithPythonDocx(file) {
-  const script = `
-import json, sys, docx
-d = docx.Document(sys.argv[1])
-print(json.dumps([[{"text": r.text, "font": r.font.name, "size": r.font.size.pt if r.font.size else None,
-                    "italic": bool(r.font.italic)} for r in p.runs] for p in d.paragraphs]))
-`;
-  const { stdout } = await exec('python3', ['-c', script, file]);
-  return JSON.parse(stdout);
+/**
+ * The export's read-back helpers (page/export/testing/readDocx.ts), loaded through Vite as the
+ * page benchmark loads the page's modules. Call `close()` when done.
+ */
+export async function loadDocxReader() {
+  const { createServer } = await import('vite');
+  const server = await createServer({
+    configFile: fileURLToPath(new URL('../../../vite.config.ts', import.meta.url)),
+    logLevel: 'error',
+    appType: 'custom',
+    server: { middlewareMode: true, hmr: false, watch: null },
+  });
+  const reader = await server.ssrLoadModule('/export/testing/readDocx.ts');
+  return { ...reader, close: () => server.close() };
 }
