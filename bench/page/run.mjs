@@ -2,7 +2,9 @@
 // Page figures:
 //  1. the built script and style sheet, raw and Brotli-compressed (quality 11, window 22, as the
 //     host embeds them), first load apart from the chunks loaded on demand (the Word writer);
-//  2. the median time to build and pack the script document for seven drafts of 20,000
+//  2. the time from a keystroke in a draft box to the next paint, with seven drafts of 20,000
+//     characters each in the open editor, in Debian's Chromium on the built page (keystroke.mjs);
+//  3. the median time to build and pack the script document for seven drafts of 20,000
 //     characters each, run under Node with the page's own modules.
 // Usage: node bench/page/run.mjs [--runs N]
 // The page is built with the project's Vite config into a temporary folder (dist/ is left alone).
@@ -13,6 +15,7 @@ import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
 import { brotliCompressSync, constants } from 'node:zlib';
 import { build, createServer } from 'vite';
+import { keystrokeTimes } from './keystroke.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const configFile = join(root, 'vite.config.ts');
@@ -23,6 +26,7 @@ const KB = 1024;
 const GOAL_RAW = 450 * KB;
 const GOAL_BROTLI = 125 * KB;
 const GOAL_EXPORT_MS = 300;
+const GOAL_KEYSTROKE_MS = 16;
 const WRITER_SOURCE = 'export/wordDocument.ts';
 
 function brotli(bytes) {
@@ -60,9 +64,8 @@ function staticClosure(manifest, key, seen = new Set()) {
   return seen;
 }
 
-async function sizes() {
-  const outDir = await mkdtemp(join(tmpdir(), 'quillory-bench-page-'));
-  try {
+async function sizes(outDir) {
+  {
     let manifest = await buildInto(outDir);
     let writerNote = '';
     if (!Object.values(manifest).some((c) => c.src === WRITER_SOURCE)) {
@@ -116,8 +119,6 @@ async function sizes() {
     console.log(' loaded on demand');
     for (const s of lazy) line(s.src === WRITER_SOURCE ? 'Word writer' : s.src, s);
     if (writerNote) console.log(`  Word writer${writerNote}`);
-  } finally {
-    await rm(outDir, { recursive: true, force: true });
   }
 }
 
@@ -198,5 +199,30 @@ async function exportTime() {
   }
 }
 
-await sizes();
+async function keystrokeTime(outDir) {
+  const drafts = longScript().map((m) => m.sketch);
+  const figures = await keystrokeTimes(outDir, drafts, { runs });
+  const ms = (x) => `${x.toFixed(1)} ms`;
+  console.log(
+    `Keystroke to next paint: 7 open panels, drafts × 20,000 characters (Chromium ${figures.browser}, ${figures.runs} keys)`,
+  );
+  console.log(
+    `  handled: median ${ms(figures.handled.median)}  (p95 ${ms(figures.handled.p95)}, max ${ms(figures.handled.max)})`,
+  );
+  console.log(
+    `  painted: median ${ms(figures.painted.median)}  (p95 ${ms(figures.painted.p95)}, max ${ms(figures.painted.max)})` +
+      '  [includes the wait for the next frame]',
+  );
+  console.log(`  goal: under ${GOAL_KEYSTROKE_MS} ms to the next paint: ${figures.painted.median < GOAL_KEYSTROKE_MS ? 'met' : 'NOT met'}`);
+}
+
+const outDir = await mkdtemp(join(tmpdir(), 'quillory-bench-page-'));
+try {
+  await sizes(outDir);
+  // The size figures' build is the page as shipped (the last build had no probe entry once the
+  // review loads the writer itself).
+  await keystrokeTime(outDir);
+} finally {
+  await rm(outDir, { recursive: true, force: true });
+}
 await exportTime();

@@ -5,8 +5,8 @@
 const option = (title, images = [], keywords = []) => ({ selected: false, title, keywords, images });
 const module = (type, colour, title, sketch, options, audios) => ({
   type,
-  bg_color: `bg-${colour}-500`,
-  text_color: `text-${colour}-800`,
+  bg_color: colour === 'yellow' ? 'bg-yellow-950' : `bg-${colour}-500`,
+  text_color: colour === 'yellow' ? 'text-yellow-950' : `text-${colour}-800`,
   title,
   sketch,
   options,
