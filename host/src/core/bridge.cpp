@@ -272,7 +272,8 @@ json parseMessage(std::string_view text) {
     checkNesting(text);
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Syntax errors, and numbers too large for a double (out_of_range.406).
         std::string_view what = e.what();
         // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
         if (auto close = what.find("] "); what.starts_with("[json.exception.") &&
@@ -427,6 +428,7 @@ Decoded decodeNoModule(std::string_view text) {
             }
         }
     } catch (const DecodeFailure&) {
+    } catch (const json::exception&) {
     }
     return Refusal{std::string(kNotImplemented)};
 }

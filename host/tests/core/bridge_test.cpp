@@ -126,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Event", R"({"cmd":"emit","event":"x.y"})",
                     "invalid value: string \"x.y\", expected an event name of letters, digits, "
                     "`-`, `/`, `:` and `_` at `event`"},
+        RefusalCase{"Event", R"({"cmd":"emit","event":"a×😀"})",
+                    "invalid value: string \"a×😀\", expected an event name of letters, digits, "
+                    "`-`, `/`, `:` and `_` at `event`"},
         RefusalCase{"Event", R"({"cmd":"emit","event":"x","windowLabel":"main window"})",
                     "invalid value: string \"main window\", expected a window label of letters, "
                     "digits, `-`, `/`, `:` and `_` at `windowLabel`"},
@@ -158,11 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"App", R"({"cmd":"getAppName")",
                     "invalid JSON: parse error at line 1, column 20: syntax error while parsing "
                     "object - unexpected end of input; expected '}'"},
+        RefusalCase{"Event", R"({"cmd":"listen","event":"x","handler":1e999})",
+                    "invalid JSON: number overflow parsing '1e999'"},
         // No module: only the page-load notice is known.
         RefusalCase{std::nullopt, R"({"cmd":"greet","name":"x"})", "not implemented"},
         RefusalCase{std::nullopt, R"({"cmd":"plugin:fs|read"})", "not implemented"},
         RefusalCase{std::nullopt, R"({"cmd":"__initialized"})" "garbage", "not implemented"},
-        RefusalCase{std::nullopt, "[]", "not implemented"}),
+        RefusalCase{std::nullopt, "[]", "not implemented"},
+        RefusalCase{std::nullopt, R"({"cmd":"__initialized","n":1e999})", "not implemented"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::to_string(info.index); });
 
 TEST(BridgeDecode, LongUnknownNamesAreCutInMessages) {
