@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +29,15 @@ std::string safeDownloadName(std::string_view suggested) {
 
 std::string numberedName(std::string_view name, unsigned n) {
     if (n == 0) return std::string(name);
+    // The extension: a last "." that does not open the name, followed by letters and digits.
+    std::size_t cut = name.size();
     const std::size_t dot = name.rfind('.');
-    const std::size_t cut = (dot == std::string_view::npos || dot == 0) ? name.size() : dot;
+    if (dot != std::string_view::npos && dot > 0 && dot + 1 < name.size()) {
+        const std::string_view ext = name.substr(dot + 1);
+        if (std::all_of(ext.begin(), ext.end(), [](unsigned char c) { return std::isalnum(c); })) {
+            cut = dot;
+        }
+    }
     return std::string(name.substr(0, cut)) + " (" + std::to_string(n) + ")" +
            std::string(name.substr(cut));
 }

@@ -17,8 +17,8 @@ std::string downloadFolder();
 std::string safeDownloadName(std::string_view suggested);
 
 // The n-th name tried for `name`: the name itself for 0, else " (n)" put before its extension
-// ("a.docx" → "a (1).docx"; a name without extension, or with only a leading dot, gets it at
-// the end).
+// ("a.docx" → "a (1).docx"). The extension is what follows the last "." when that is letters and
+// digits only and the "." does not open the name; a name without one gets the number at its end.
 std::string numberedName(std::string_view name, unsigned n);
 
 // Creates `folder` when missing and reserves in it the first free name of the series above by
