@@ -11,6 +11,7 @@
 
 #include "core/asset_request.h"
 #include "shell/downloads.h"
+#include "shell/file_drops.h"
 #include "shell/main_loop.h"
 #include "shell/page_messages.h"
 
@@ -266,6 +267,13 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
     if (def.userAgent) {
         webkit_settings_set_user_agent(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
                                        def.userAgent->c_str());
+    }
+
+    if (def.fileDropEnabled) {
+        takeFileDrops(view, [state, record](std::vector<std::string> paths) {
+            Application app(state);
+            handleFileDrop(app, WindowHandle(record, state->loop), std::move(paths));
+        });
     }
 
     gtk_container_add(GTK_CONTAINER(window), view);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/application.h"
 #include "shell/window.h"
@@ -44,5 +45,10 @@ private:
 // Receives every page message, on the main thread. The bridge fills this in; until then every
 // message is refused.
 void handlePageMessage(Application& app, PageMessage message);
+
+// Receives the paths of files dropped on a window whose definition lets the shell take file
+// drops, on the main thread. The bridge fills this in (an event to the page); until then a drop
+// only does nothing.
+void handleFileDrop(Application& app, const WindowHandle& window, std::vector<std::string> paths);
 
 }  // namespace quillory::shell

@@ -9,6 +9,8 @@
 //                    what the storage holds once the page has loaded, and closes
 //   pages            reports what a module page and a reloaded route page got from the local origin
 //   download         saves a Blob twice through a download link and waits to be closed
+//   drop WHO         a page to drop files on, taken by the shell (WHO "shell") or left to the web
+//                    view ("webview"); reports every committed load and the address at close
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -264,6 +266,42 @@ int runPages() {
     return 0;
 }
 
+// ---- drop -------------------------------------------------------------------------------------
+
+int runDrop(bool shellTakesDrops) {
+    quillory::shell::Builder builder;
+    builder.setup([](Application& app) -> std::optional<Error> {
+        auto w = app.getWindow("drop");
+        g_signal_connect(w->webView(), "load-changed",
+                         G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
+                             if (event == WEBKIT_LOAD_COMMITTED) {
+                                 report("committed", webkit_web_view_get_uri(v));
+                             }
+                         }),
+                         nullptr);
+        onLoaded(w->webView(), [](WebKitWebView*) {
+            report("loaded", "yes");
+            return true;
+        });
+        g_signal_connect(w->nativeWindow(), "delete-event",
+                         G_CALLBACK(+[](GtkWidget* win, GdkEvent*, gpointer) -> gboolean {
+                             WebKitWebView* v = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(win)));
+                             report("final-uri", webkit_web_view_get_uri(v));
+                             return FALSE;
+                         }),
+                         nullptr);
+        return std::nullopt;
+    });
+    WindowDefinition def = window("drop", "drop.html");
+    def.fileDropEnabled = shellTakesDrops;
+    auto error = builder.run(fixtureContext({def}));
+    if (error) {
+        report("error", error->debugDescription());
+        return 1;
+    }
+    return 0;
+}
+
 // ---- download ---------------------------------------------------------------------------------
 
 int runDownload() {
@@ -285,6 +323,7 @@ int main(int argc, char** argv) {
     if (scenario == "storage" && argc > 2) return runStorage(argv[2]);
     if (scenario == "pages") return runPages();
     if (scenario == "download") return runDownload();
-    std::cerr << "usage: shell_probe windows|storage VALUE|pages|download\n";
+    if (scenario == "drop" && argc > 2) return runDrop(std::string(argv[2]) == "shell");
+    std::cerr << "usage: shell_probe windows|storage VALUE|pages|download|drop shell|webview\n";
     return 2;
 }

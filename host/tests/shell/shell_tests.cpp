@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -189,3 +190,39 @@ TEST(ShellDownloads, SavedByteForByteBesideEachOtherInACreatedFolder) {
     ASSERT_TRUE(requestClose(session.display, window->id));
     EXPECT_EQ(run.finish(20s), 0) << readFile(run.err);
 }
+
+class ShellFileDrops : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ShellFileDrops, AFileDroppedOnTheWindowLeavesThePageWhereItIsWhenTheShellTakesDrops) {
+    const bool shellTakes = GetParam();
+    DisplaySession session(shellTakes ? "shell-drop" : "shell-drop-webview");
+    ProbeRun run(session, {"drop", shellTakes ? "shell" : "webview"},
+                 shellTakes ? "shell-drop" : "shell-drop-webview");
+    ASSERT_TRUE(waitFor([&] { return run.value("loaded") == "yes"; }, 30s)) << readFile(run.err);
+    auto window = session.x11.find(run.process->pid(), "drop");
+    ASSERT_TRUE(window);
+
+    const std::string file = session.home.path() + "/dropped.txt";
+    std::ofstream(file) << "dropped\n";
+    EnvChanges env{{"DISPLAY", session.display.display()}};
+    const auto dropped = runCapture({QUILLORY_XDND_DROP, std::to_string(window->id),
+                                     std::to_string(window->x + 40), std::to_string(window->y + 40),
+                                     "file://" + file},
+                                    env);
+    EXPECT_TRUE(dropped) << "the window did not take the drop";
+    // What the web view does with a drop it gets, it has done within this time.
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(requestClose(session.display, window->id));
+    ASSERT_EQ(run.finish(20s), 0) << readFile(run.err);
+
+    const auto committed = values(run.lines(), "committed");
+    if (shellTakes) {
+        EXPECT_EQ(committed, std::vector<std::string>{"quillory://localhost/drop.html"});
+        EXPECT_EQ(run.value("final-uri"), "quillory://localhost/drop.html");
+    } else {
+        EXPECT_EQ(run.value("final-uri"), "file://" + file);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Who, ShellFileDrops, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Shell" : "WebView"; });
