@@ -1,8 +1,12 @@
-// app_probe without-splashscreen|without-main|without-both
+// app_probe without-splashscreen|without-main|without-both|loop-ends-early
 //
-// Runs the host's own setup step over its own configuration with windows left out, to see how a
-// window missing at setup ends the process.
+// Runs the host's own setup step over its own configuration: with windows left out, to see how a
+// window missing at setup ends the process; or with both windows closed right after the setup
+// step, so that the start-up task finds the event loop gone, and the process kept alive until the
+// task has had its time.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <iostream>
 #include <string>
 
@@ -16,8 +20,8 @@ int main(int argc, char** argv) {
     if (mode == "without-splashscreen") dropped = {"splashscreen"};
     else if (mode == "without-main") dropped = {"main"};
     else if (mode == "without-both") dropped = {"main", "splashscreen"};
-    else {
-        std::cerr << "usage: app_probe without-splashscreen|without-main|without-both\n";
+    else if (mode != "loop-ends-early") {
+        std::cerr << "usage: app_probe without-splashscreen|without-main|without-both|loop-ends-early\n";
         return 2;
     }
     quillory::shell::HostContext context = quillory::app::hostContext();
@@ -32,10 +36,22 @@ int main(int argc, char** argv) {
         context.config.windows.push_back(other);
     }
     quillory::shell::Builder builder;
-    builder.setup(quillory::app::hostSetup);
+    if (mode == "loop-ends-early") {
+        builder.setup([](quillory::shell::Application& app) {
+            auto result = quillory::app::hostSetup(app);
+            for (const auto& window : app.windows()) window.close();
+            return result;
+        });
+    } else {
+        builder.setup(quillory::app::hostSetup);
+    }
     if (auto error = builder.run(std::move(context))) {
         std::cerr << "run failed: " << error->debugDescription() << "\n";
         return 1;
+    }
+    if (mode == "loop-ends-early") {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::cerr << "probe: task had its time\n";
     }
     return 0;
 }

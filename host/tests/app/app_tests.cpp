@@ -17,6 +17,11 @@ constexpr const char* kFirstLine = "Initializing...\n";
 constexpr const char* kBothLines = "Initializing...\nDone initializing.\n";
 constexpr std::uint32_t kNavy = 0x272D5E;  // the splash picture's ground
 
+// The default window icon as the program has it: 16 x 16 RGBA, rows from the top.
+constexpr std::uint8_t kDefaultIcon[] = {
+#include "icons/default_icon_rgba.inc"
+};
+
 std::string artefact(const std::string& name) {
     fs::create_directories(QUILLORY_ARTEFACT_DIR);
     return std::string(QUILLORY_ARTEFACT_DIR) + "/" + name;
@@ -133,6 +138,15 @@ TEST_P(StartupRoad, SplashForTwoSecondsThenMainAndExitCodeZeroOnClose) {
     EXPECT_TRUE(main->undecorated());
     EXPECT_FALSE(main->fullscreen());
     EXPECT_EQ(main->title, "Quillory");
+    // The default icon: one 16 x 16 picture, the program's bytes (RGBA) as X's ARGB.
+    ASSERT_EQ(main->icon.size(), 2u + 256u);
+    EXPECT_EQ(main->icon[0], 16u);
+    EXPECT_EQ(main->icon[1], 16u);
+    for (std::size_t i = 0; i < 256; ++i) {
+        const std::uint8_t* p = kDefaultIcon + 4 * i;
+        const unsigned long argb = (static_cast<unsigned long>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
+        ASSERT_EQ(main->icon[2 + i], argb) << "pixel " << i;
+    }
     for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
                                "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"}) {
         EXPECT_TRUE(main->has(main->allowedActions, action)) << action;
@@ -293,6 +307,20 @@ TEST(StartupInstances, ASecondStartRunsItsOwnPairOfWindowsBesideTheFirst) {
     EXPECT_TRUE(first.process->running());
     EXPECT_TRUE(viewable(session.x11.find(first.pid(), "main")));
     EXPECT_EQ(closeMain(session, first), 0) << first.errors();
+}
+
+TEST(StartupEdges, ATaskThatCanNoLongerPostEndsAloneWithAReport) {
+    // The probe closes both windows right after setup, so the loop has ended when the task posts.
+    DisplaySession session("app-loop-ended");
+    HostRun host(session.environment(), "loop-ended", {"loop-ends-early"}, false, QUILLORY_APP_PROBE);
+    EXPECT_EQ(host.process->wait(30s), 0) << host.errors();
+    EXPECT_EQ(host.output(), kBothLines);
+    const std::string err = host.errors();
+    const std::regex report("thread 'worker-[0-9]+' failed at host/src/app/startup\\.cpp:[0-9]+:[0-9]+:\n"
+                            "closing the splash window failed: EventLoopClosed\\(\"[^\n]*\"\\)\n");
+    EXPECT_TRUE(std::regex_search(err, report)) << err;
+    EXPECT_EQ(err.find("showing the main window failed"), std::string::npos) << err;
+    EXPECT_NE(err.find("probe: task had its time\n"), std::string::npos) << err;
 }
 
 // ---- failures ---------------------------------------------------------------------------------

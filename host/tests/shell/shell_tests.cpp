@@ -193,31 +193,49 @@ TEST(ShellDownloads, SavedByteForByteBesideEachOtherInACreatedFolder) {
 
 class ShellFileDrops : public ::testing::TestWithParam<bool> {};
 
+// The shell's case drops twice: once moving in as a hand does, once at the first position, before
+// the web view has the drag's data. Without the shell the web view opens the dropped file in place
+// of the page; the synthetic drag does not always get that far, so that case may drop three times.
 TEST_P(ShellFileDrops, AFileDroppedOnTheWindowLeavesThePageWhereItIsWhenTheShellTakesDrops) {
     const bool shellTakes = GetParam();
-    DisplaySession session(shellTakes ? "shell-drop" : "shell-drop-webview");
-    ProbeRun run(session, {"drop", shellTakes ? "shell" : "webview"},
-                 shellTakes ? "shell-drop" : "shell-drop-webview");
+    const std::string name = shellTakes ? "shell-drop" : "shell-drop-webview";
+    DisplaySession session(name);
+    ProbeRun run(session, {"drop", shellTakes ? "shell" : "webview"}, name);
     ASSERT_TRUE(waitFor([&] { return run.value("loaded") == "yes"; }, 30s)) << readFile(run.err);
     auto window = session.x11.find(run.process->pid(), "drop");
     ASSERT_TRUE(window);
 
     const std::string file = session.home.path() + "/dropped.txt";
     std::ofstream(file) << "dropped\n";
-    EnvChanges env{{"DISPLAY", session.display.display()}};
-    const auto dropped = runCapture({QUILLORY_XDND_DROP, std::to_string(window->id),
-                                     std::to_string(window->x + 40), std::to_string(window->y + 40),
-                                     "file://" + file},
-                                    env);
-    EXPECT_TRUE(dropped) << "the window did not take the drop";
-    // What the web view does with a drop it gets, it has done within this time.
-    std::this_thread::sleep_for(1500ms);
+    auto dropFile = [&](bool quick) {
+        std::vector<std::string> drop = {QUILLORY_XDND_DROP};
+        if (quick) drop.push_back("--quick");
+        for (const std::string& arg : {std::to_string(window->id), std::to_string(window->x + 40),
+                                       std::to_string(window->y + 40), "file://" + file}) {
+            drop.push_back(arg);
+        }
+        return runCapture(drop, {{"DISPLAY", session.display.display()}}).has_value();
+    };
+    auto navigated = [&] { return values(run.lines(), "committed").size() >= 2; };
+
+    if (shellTakes) {
+        for (bool quick : {false, true}) {
+            EXPECT_TRUE(dropFile(quick)) << "the window did not take the drop; quick: " << quick;
+            // What the web view does with a drop it gets, it has begun within this time.
+            std::this_thread::sleep_for(1500ms);
+        }
+    } else {
+        for (int attempt = 0; attempt < 3 && !navigated(); ++attempt) {
+            dropFile(false);
+            waitFor(navigated, 5s);
+        }
+    }
     ASSERT_TRUE(requestClose(session.display, window->id));
     ASSERT_EQ(run.finish(20s), 0) << readFile(run.err);
 
-    const auto committed = values(run.lines(), "committed");
     if (shellTakes) {
-        EXPECT_EQ(committed, std::vector<std::string>{"quillory://localhost/drop.html"});
+        EXPECT_EQ(values(run.lines(), "committed"),
+                  std::vector<std::string>{"quillory://localhost/drop.html"});
         EXPECT_EQ(run.value("final-uri"), "quillory://localhost/drop.html");
     } else {
         EXPECT_EQ(run.value("final-uri"), "file://" + file);

@@ -22,11 +22,12 @@ std::vector<unsigned long> longs(Display* d, Window w, const char* name, Atom ty
     unsigned long n = 0, after;
     unsigned char* data = nullptr;
     std::vector<unsigned long> values;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, type, &actual,
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 16, False, type, &actual,
                            &format, &n, &after, &data) == Success &&
         data && format == 32) {
+        // Xlib hands 32-bit items as longs, sign-extended.
         const auto* p = reinterpret_cast<const unsigned long*>(data);
-        values.assign(p, p + n);
+        for (unsigned long i = 0; i < n; ++i) values.push_back(p[i] & 0xFFFFFFFFul);
     }
     if (data) XFree(data);
     return values;
@@ -118,6 +119,7 @@ std::vector<ClientWindow> X11Inspector::windowsOf(pid_t pid) {
         XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &c.x, &c.y, &child);
         c.netState = atomNames(display_, longs(display_, w, "_NET_WM_STATE", XA_ATOM));
         c.allowedActions = atomNames(display_, longs(display_, w, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM));
+        c.icon = longs(display_, w, "_NET_WM_ICON", XA_CARDINAL);
         for (unsigned long v : longs(display_, w, "_NET_FRAME_EXTENTS", XA_CARDINAL)) {
             c.frameExtents.push_back(static_cast<long>(v));
         }

@@ -22,6 +22,7 @@ struct ClientWindow {
     std::vector<long> frameExtents;           // _NET_FRAME_EXTENTS (left, right, top, bottom)
     std::optional<long> motifDecorations;     // from _MOTIF_WM_HINTS, when it sets them
     std::vector<std::string> allowedActions;  // _NET_WM_ALLOWED_ACTIONS atom names
+    std::vector<unsigned long> icon;          // _NET_WM_ICON: width, height, ARGB pixels, ...
 
     bool has(const std::vector<std::string>& list, const std::string& name) const;
     bool fullscreen() const { return has(netState, "_NET_WM_STATE_FULLSCREEN"); }

@@ -1,7 +1,8 @@
-// xdnd-drop WINDOW X Y URI...
+// xdnd-drop [--quick] WINDOW X Y URI...
 //
 // Drops URI... (as text/uri-list) on the X window WINDOW at root position X,Y through the XDND
-// protocol, as a file manager does when the user drags files onto a window. Exits 0 when the
+// protocol, as a file manager does when the user drags files onto a window; --quick drops at the
+// first position, without moving. Exits 0 when the
 // target took the drop, 1 when it refused it, 2 on a protocol failure or timeout.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -52,8 +53,14 @@ bool next(XEvent& e, std::chrono::steady_clock::time_point deadline) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    int kMoves = 4;
+    if (argc > 1 && std::string(argv[1]) == "--quick") {
+        kMoves = 1;
+        ++argv;
+        --argc;
+    }
     if (argc < 5) {
-        std::fprintf(stderr, "usage: xdnd-drop WINDOW X Y URI...\n");
+        std::fprintf(stderr, "usage: xdnd-drop [--quick] WINDOW X Y URI...\n");
         return 2;
     }
     d = XOpenDisplay(nullptr);
@@ -92,6 +99,9 @@ int main(int argc, char** argv) {
     XSetSelectionOwner(d, aSelection, source, CurrentTime);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
 
+    // The pointer comes in and moves a little, as a hand does, before the button is released:
+    // each position waits for the target's status.
+    int moves = 0;
     send(aEnter, version << 24, static_cast<long>(aUriList), 0, 0);
     send(aPosition, 0, (x << 16) | y, CurrentTime, static_cast<long>(aCopy));
 
@@ -100,6 +110,12 @@ int main(int argc, char** argv) {
     while (next(e, deadline)) {
         if (e.type == ClientMessage && e.xclient.message_type == aStatus && !dropped) {
             accepted = e.xclient.data.l[1] & 1;
+            if (++moves < kMoves) {
+                usleep(50000);
+                send(aPosition, 0, ((x + moves) << 16) | (y + moves), CurrentTime,
+                     static_cast<long>(aCopy));
+                continue;
+            }
             if (!accepted) {
                 send(aLeave, 0, 0, 0, 0);
                 return 1;
