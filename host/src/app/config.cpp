@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kProductName = "Quillory";
 constexpr const char* kVersion = "2.0.0";
 constexpr const char* kIdentifier = "br.orvalis.quillory";
-constexpr const char* kDescription = "A desktop application for writing the script of a short video";
+constexpr const char* kDescription = "Criador de roteiros para vídeos de divulgação";
 constexpr const char* kLinkOpenScope = R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)";
 
 // 16 x 16 RGBA, rows from the top.
