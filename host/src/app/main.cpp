@@ -1,0 +1,4 @@
+#include "app/host_main.h"
+
+// Arguments are ignored.
+int main() { return quillory::app::hostMain(); }

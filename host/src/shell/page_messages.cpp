@@ -1,0 +1,66 @@
+#include "shell/page_messages.h"
+
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+
+#include "shell/main_loop.h"
+
+namespace quillory::shell {
+
+struct PageReplyState {
+    WebKitScriptMessageReply* reply = nullptr;
+    JSCContext* context = nullptr;
+    std::shared_ptr<MainLoopQueue> loop;
+    std::atomic<bool> answered{false};
+
+    ~PageReplyState() {  // main thread: see makePageReply
+        g_object_unref(context);
+        webkit_script_message_reply_unref(reply);  // unanswered: settles with undefined
+    }
+
+    // Runs `answer` on the main thread, at once when already there.
+    void onMainThread(std::function<void()> answer) {
+        if (loop->onMainThread()) {
+            answer();
+        } else {
+            loop->post(std::move(answer));
+        }
+    }
+};
+
+std::shared_ptr<PageReplyState> makePageReply(WebKitScriptMessageReply* reply, JSCContext* context,
+                                              std::shared_ptr<MainLoopQueue> loop) {
+    auto* state = new PageReplyState();
+    state->reply = webkit_script_message_reply_ref(reply);
+    state->context = JSC_CONTEXT(g_object_ref(context));
+    state->loop = std::move(loop);
+    // The WebKit objects must be released on the main thread, whoever drops the last reference.
+    return std::shared_ptr<PageReplyState>(state, [](PageReplyState* s) {
+        if (s->loop->onMainThread()) {
+            delete s;
+        } else {
+            // When the loop has ended the process is going away, and the objects are left.
+            s->loop->post([s] { delete s; });
+        }
+    });
+}
+
+void PageMessage::resolve(std::string json) {
+    if (reply_->answered.exchange(true)) return;
+    reply_->onMainThread([reply = reply_, json = std::move(json)] {
+        JSCValue* value = jsc_value_new_from_json(reply->context, json.c_str());
+        if (!value) value = jsc_value_new_undefined(reply->context);
+        webkit_script_message_reply_return_value(reply->reply, value);
+        g_object_unref(value);
+    });
+}
+
+void PageMessage::reject(std::string message) {
+    if (reply_->answered.exchange(true)) return;
+    reply_->onMainThread([reply = reply_, message = std::move(message)] {
+        webkit_script_message_reply_return_error_message(reply->reply, message.c_str());
+    });
+}
+
+}  // namespace quillory::shell

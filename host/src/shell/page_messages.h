@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/application.h"
+#include "shell/window.h"
+
+namespace quillory::shell {
+
+// The page's side posts through window.webkit.messageHandlers[kPageMessageHandler].postMessage(v)
+// and gets a promise that settles with the answer.
+inline constexpr const char* kPageMessageHandler = "quillory";
+
+struct PageReplyState;
+
+// One message a page posted, with its one-shot answer. The answer may be given from any thread
+// (it is carried to the main thread); a message dropped unanswered settles with undefined.
+class PageMessage {
+public:
+    PageMessage(WindowHandle sender, std::string pageUrl, std::string body,
+                std::shared_ptr<PageReplyState> reply)
+        : sender_(std::move(sender)), pageUrl_(std::move(pageUrl)), body_(std::move(body)),
+          reply_(std::move(reply)) {}
+
+    const WindowHandle& sender() const { return sender_; }
+    // The address of the page that posted it.
+    const std::string& pageUrl() const { return pageUrl_; }
+    // The posted value as JSON text.
+    const std::string& body() const { return body_; }
+
+    // Settles the page's promise with the JSON value `json` (resolve) or the text `message`
+    // (reject). Only the first answer counts.
+    void resolve(std::string json);
+    void reject(std::string message);
+
+private:
+    WindowHandle sender_;
+    std::string pageUrl_;
+    std::string body_;
+    std::shared_ptr<PageReplyState> reply_;
+};
+
+// Receives every page message, on the main thread. The bridge fills this in; until then every
+// message is refused.
+void handlePageMessage(Application& app, PageMessage message);
+
+// Receives the paths of files dropped on a window whose definition lets the shell take file
+// drops, on the main thread. The bridge fills this in (an event to the page); until then a drop
+// only does nothing.
+void handleFileDrop(Application& app, const WindowHandle& window, std::vector<std::string> paths);
+
+}  // namespace quillory::shell

@@ -1,0 +1,379 @@
+// The real `quillory` binary under its own X server (Xvfb + openbox + xcompmgr): the start-up
+// road, its output and window states, the transparent splash, the exit codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "session.h"
+
+namespace fs = std::filesystem;
+using namespace quillory::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kFirstLine = "Initializing...\n";
+constexpr const char* kBothLines = "Initializing...\nDone initializing.\n";
+constexpr std::uint32_t kNavy = 0x272D5E;  // the splash picture's ground
+
+// The default window icon as the program has it: 16 x 16 RGBA, rows from the top.
+constexpr std::uint8_t kDefaultIcon[] = {
+#include "icons/default_icon_rgba.inc"
+};
+
+std::string artefact(const std::string& name) {
+    fs::create_directories(QUILLORY_ARTEFACT_DIR);
+    return std::string(QUILLORY_ARTEFACT_DIR) + "/" + name;
+}
+
+// One run of the host; standard output and error go to files in the build folder.
+struct HostRun {
+    HostRun(const EnvChanges& env, const std::string& name, std::vector<std::string> args = {},
+            bool brokenStdout = false, const std::string& program = QUILLORY_BINARY)
+        : out(artefact(name + ".out")), err(artefact(name + ".err")) {
+        ProcessOptions options;
+        options.argv = {program};
+        options.argv.insert(options.argv.end(), args.begin(), args.end());
+        options.env = env;
+        options.stdoutPath = out;
+        options.stderrPath = err;
+        options.stdoutBrokenPipe = brokenStdout;
+        started = Clock::now();
+        process.emplace(options);
+    }
+    pid_t pid() const { return process->pid(); }
+    std::string output() const { return readFile(out); }
+    std::string errors() const { return readFile(err); }
+
+    std::string out, err;
+    Clock::time_point started;
+    std::optional<Process> process;
+};
+
+bool viewable(const std::optional<ClientWindow>& w) { return w && w->viewable; }
+
+// Waits until "main" of `pid` is viewable and "splashscreen" gone.
+std::optional<ClientWindow> waitForSwap(DisplaySession& session, pid_t pid,
+                                        std::chrono::milliseconds timeout = 15s) {
+    std::optional<ClientWindow> main;
+    waitFor(
+        [&] {
+            main = session.x11.find(pid, "main");
+            return viewable(main) && !session.x11.find(pid, "splashscreen");
+        },
+        timeout);
+    if (!viewable(main) || session.x11.find(pid, "splashscreen")) return std::nullopt;
+    return main;
+}
+
+// Closes "main" through the window manager and gives the exit status.
+std::optional<int> closeMain(DisplaySession& session, HostRun& host) {
+    auto main = session.x11.find(host.pid(), "main");
+    if (!main) return std::nullopt;
+    if (!requestClose(session.display, main->id)) return std::nullopt;
+    return host.process->wait(20s);
+}
+
+}  // namespace
+
+// ---- the start-up road ------------------------------------------------------------------------
+
+class StartupRoad : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(StartupRoad, SplashForTwoSecondsThenMainAndExitCodeZeroOnClose) {
+    DisplaySession session("app-road");
+    const std::string name = GetParam().empty() ? "road" : "road-with-arguments";
+    HostRun host(session.environment(), name, GetParam());
+
+    // Poll times bracket each event: it happened after the last poll that did not see it and by
+    // the first poll that did. Every time bound below is checked against the side that makes it
+    // sound whatever the polling delays.
+    Clock::time_point lastWithoutFirst = host.started, firstSeen{}, lastWithoutDone{}, doneSeen{};
+    bool splashFullScreen = false;
+    std::optional<double> mainViewableAt;  // seconds after lastWithoutFirst
+    const int screenW = session.x11.screenWidth(), screenH = session.x11.screenHeight();
+    for (;;) {
+        const auto polled = Clock::now();
+        const std::string out = host.output();
+        const auto splash = session.x11.find(host.pid(), "splashscreen");
+        const auto main = session.x11.find(host.pid(), "main");
+        if (out.empty()) {
+            lastWithoutFirst = polled;
+        } else if (out == kFirstLine) {
+            if (firstSeen == Clock::time_point{}) firstSeen = polled;
+            lastWithoutDone = polled;
+            if (viewable(splash) && splash->fullscreen() && splash->undecorated() &&
+                splash->x == 0 && splash->y == 0 && splash->width == screenW &&
+                splash->height == screenH &&
+                !splash->has(splash->allowedActions, "_NET_WM_ACTION_RESIZE")) {
+                splashFullScreen = true;
+            }
+        } else {
+            ASSERT_EQ(out, kBothLines);
+            doneSeen = polled;
+            if (firstSeen == Clock::time_point{}) firstSeen = polled;
+            break;
+        }
+        if (viewable(main) && !mainViewableAt) {
+            mainViewableAt = std::chrono::duration<double>(polled - lastWithoutFirst).count();
+        }
+        ASSERT_TRUE(host.process->running()) << host.errors();
+        ASSERT_LT(secondsSince(host.started), 30.0) << "no start-up output: " << out;
+        std::this_thread::sleep_for(10ms);
+    }
+    const double gapAtLeast = std::chrono::duration<double>(doneSeen - lastWithoutFirst).count();
+    const double gapAtMost = std::chrono::duration<double>(lastWithoutDone - firstSeen).count();
+    EXPECT_GE(gapAtLeast, 2.0);
+    EXPECT_LE(gapAtMost, 3.0) << "the second line came much later than two seconds";
+    EXPECT_TRUE(splashFullScreen) << "the splash was never seen full screen and undecorated";
+    if (mainViewableAt) {
+        EXPECT_GE(*mainViewableAt, 2.0) << "main shown before the wait ended";
+    }
+
+    const auto main = waitForSwap(session, host.pid());
+    ASSERT_TRUE(main) << "no swap; " << host.errors();
+    EXPECT_EQ(main->width, 1280);
+    EXPECT_EQ(main->height, 720);
+    EXPECT_TRUE(main->undecorated());
+    EXPECT_FALSE(main->fullscreen());
+    EXPECT_EQ(main->title, "Quillory");
+    // The default icon: one 16 x 16 picture, the program's bytes (RGBA) as X's ARGB.
+    ASSERT_EQ(main->icon.size(), 2u + 256u);
+    EXPECT_EQ(main->icon[0], 16u);
+    EXPECT_EQ(main->icon[1], 16u);
+    for (std::size_t i = 0; i < 256; ++i) {
+        const std::uint8_t* p = kDefaultIcon + 4 * i;
+        const unsigned long argb = (static_cast<unsigned long>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
+        ASSERT_EQ(main->icon[2 + i], argb) << "pixel " << i;
+    }
+    for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                               "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"}) {
+        EXPECT_TRUE(main->has(main->allowedActions, action)) << action;
+    }
+
+    EXPECT_EQ(closeMain(session, host), 0) << host.errors();
+    EXPECT_EQ(host.output(), kBothLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, StartupRoad,
+    ::testing::Values(std::vector<std::string>{},
+                      std::vector<std::string>{"--help", "--display=:12345", "-v",
+                                               "quillory://localhost/leads", "--gtk-debug=all"}),
+    [](const auto& info) { return info.param.empty() ? "NoArguments" : "ExtraArguments"; });
+
+TEST(StartupEdges, SplashClosedDuringTheWaitStillEndsWithMainShown) {
+    DisplaySession session("app-splash-closed");
+    HostRun host(session.environment(), "splash-closed");
+    std::optional<ClientWindow> splash;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            splash = session.x11.find(host.pid(), "splashscreen");
+            return viewable(splash);
+        },
+        20s));
+    ASSERT_EQ(host.output(), kFirstLine);
+    ASSERT_TRUE(requestClose(session.display, splash->id));
+    ASSERT_TRUE(waitFor([&] { return !session.x11.find(host.pid(), "splashscreen"); }, 5s));
+    EXPECT_FALSE(viewable(session.x11.find(host.pid(), "main")));
+    EXPECT_TRUE(host.process->running());
+
+    ASSERT_TRUE(waitForSwap(session, host.pid())) << host.errors();
+    EXPECT_EQ(host.output(), kBothLines);
+    EXPECT_EQ(closeMain(session, host), 0) << host.errors();
+}
+
+TEST(StartupEdges, ClosedStandardOutputChangesNothing) {
+    DisplaySession session("app-closed-stdout");
+    HostRun host(session.environment(), "closed-stdout", {}, /*brokenStdout=*/true);
+    ASSERT_TRUE(waitForSwap(session, host.pid(), 20s)) << host.errors();
+    EXPECT_EQ(closeMain(session, host), 0) << host.errors();
+}
+
+// ---- the transparent splash, in pictures ------------------------------------------------------
+
+TEST(SplashPicture, TransparentAroundThePictureThenTheMainWindow) {
+    DisplaySession session("app-screens");
+    const std::uint32_t desktop = session.display.options().desktopColour;
+    HostRun host(session.environment(), "screens");
+    const int w = session.x11.screenWidth(), h = session.x11.screenHeight();
+    const int x0 = w / 2 - 200, y0 = h / 2 - 100, x1 = x0 + 400, y1 = y0 + 200;  // the picture
+
+    // Screenshots during the wait until the picture shows; one counts only if the wait was still
+    // on when it was complete.
+    const std::string during = artefact("splash-during-wait.png");
+    std::optional<Screenshot> shot;
+    while (host.output() != kBothLines && secondsSince(host.started) < 30) {
+        if (host.output() == kFirstLine && viewable(session.x11.find(host.pid(), "splashscreen"))) {
+            Screenshot s = Screenshot::take(session.display.display(), during);
+            if (host.output() != kFirstLine) break;
+            if (sameColour(s.pixel(x0 + 4, y0 + 4), kNavy)) {
+                shot = std::move(s);
+                break;
+            }
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(shot) << "the picture never showed during the wait; see " << during;
+
+    // The picture: its navy ground inside each corner and edge.
+    for (auto [x, y] : {std::pair{x0 + 3, y0 + 3}, {x1 - 4, y0 + 3}, {x0 + 3, y1 - 4}, {x1 - 4, y1 - 4},
+                        {x0 + 3, h / 2}, {x1 - 4, h / 2}, {w / 2, y0 + 3}, {w / 2, y1 - 4}}) {
+        EXPECT_TRUE(sameColour(shot->pixel(x, y), kNavy))
+            << "picture at " << x << "," << y << ": " << std::hex << shot->pixel(x, y);
+    }
+    // The desktop right around it and everywhere else.
+    for (auto [x, y] : {std::pair{x0 - 3, h / 2}, {x1 + 2, h / 2}, {w / 2, y0 - 3}, {w / 2, y1 + 2},
+                        {x0 - 3, y0 - 3}, {x1 + 2, y1 + 2}, {4, 4}, {w - 5, 4}, {4, h - 5},
+                        {w - 5, h - 5}, {w / 4, h / 4}, {3 * w / 4, 3 * h / 4}}) {
+        EXPECT_TRUE(sameColour(shot->pixel(x, y), desktop))
+            << "desktop at " << x << "," << y << ": " << std::hex << shot->pixel(x, y);
+    }
+
+    const auto main = waitForSwap(session, host.pid());
+    ASSERT_TRUE(main) << host.errors();
+    const std::string after = artefact("after-swap.png");
+    // The main window: painted (not the desktop) inside, the desktop outside.
+    const int mx = std::max(main->x, 0), my = std::max(main->y, 0);
+    const int mx1 = std::min(main->x + main->width, w), my1 = std::min(main->y + main->height, h);
+    std::optional<Screenshot> afterShot;
+    std::this_thread::sleep_for(1s);  // let the page paint its first frame in the shown window
+    waitFor(
+        [&] {
+            afterShot = Screenshot::take(session.display.display(), after);
+            return !sameColour(afterShot->pixel((mx + mx1) / 2, (my + my1) / 2), desktop);
+        },
+        10s, 200ms);
+    ASSERT_TRUE(afterShot);
+    for (auto [x, y] : {std::pair{mx + 10, my + 10}, {mx1 - 11, my + 10}, {mx + 10, my1 - 11},
+                        {mx1 - 11, my1 - 11}, {(mx + mx1) / 2, (my + my1) / 2}}) {
+        EXPECT_FALSE(sameColour(afterShot->pixel(x, y), desktop))
+            << "main window at " << x << "," << y << "; see " << after;
+    }
+    for (auto [x, y] : {std::pair{mx - 3, (my + my1) / 2}, {mx1 + 2, (my + my1) / 2},
+                        {(mx + mx1) / 2, my - 3}, {(mx + mx1) / 2, my1 + 2}}) {
+        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+        EXPECT_TRUE(sameColour(afterShot->pixel(x, y), desktop))
+            << "desktop at " << x << "," << y << "; see " << after;
+    }
+    EXPECT_EQ(closeMain(session, host), 0) << host.errors();
+}
+
+// ---- scale, second instance -------------------------------------------------------------------
+
+TEST(StartupScale, ScaleFactorTwoOpensMainAtTwiceItsLogicalSize) {
+    DisplayOptions options;
+    options.width = 3200;
+    options.height = 1800;
+    DisplaySession session("app-scale", options);
+    EnvChanges env = session.environment();
+    env["GDK_SCALE"] = "2";
+    HostRun host(env, "scale");
+
+    bool splashCovered = false;
+    waitFor(
+        [&] {
+            const auto splash = session.x11.find(host.pid(), "splashscreen");
+            splashCovered = splashCovered || (viewable(splash) && splash->fullscreen() &&
+                                              splash->width == 3200 && splash->height == 1800);
+            return host.output() == kBothLines;
+        },
+        30s);
+    EXPECT_TRUE(splashCovered);
+    const auto main = waitForSwap(session, host.pid());
+    ASSERT_TRUE(main) << host.errors();
+    EXPECT_EQ(main->width, 2560);
+    EXPECT_EQ(main->height, 1440);
+    EXPECT_EQ(closeMain(session, host), 0) << host.errors();
+}
+
+TEST(StartupInstances, ASecondStartRunsItsOwnPairOfWindowsBesideTheFirst) {
+    DisplaySession session("app-instances");
+    HostRun first(session.environment(), "instance-1");
+    ASSERT_TRUE(waitFor([&] { return first.output() == kFirstLine; }, 20s)) << first.errors();
+    HostRun second(session.environment(), "instance-2");
+
+    ASSERT_TRUE(waitForSwap(session, first.pid())) << first.errors();
+    ASSERT_TRUE(waitForSwap(session, second.pid())) << second.errors();
+    EXPECT_NE(session.x11.find(first.pid(), "main")->id, session.x11.find(second.pid(), "main")->id);
+    EXPECT_EQ(first.output(), kBothLines);
+    EXPECT_EQ(second.output(), kBothLines);
+    // One data folder for both.
+    EXPECT_TRUE(fs::is_directory(fs::path(session.home.dataHome()) / "br.orvalis.quillory"));
+
+    // Ending the second leaves the first running with its window.
+    EXPECT_EQ(closeMain(session, second), 0) << second.errors();
+    EXPECT_TRUE(first.process->running());
+    EXPECT_TRUE(viewable(session.x11.find(first.pid(), "main")));
+    EXPECT_EQ(closeMain(session, first), 0) << first.errors();
+}
+
+TEST(StartupEdges, ATaskThatCanNoLongerPostEndsAloneWithAReport) {
+    // The probe closes both windows right after setup, so the loop has ended when the task posts.
+    DisplaySession session("app-loop-ended");
+    HostRun host(session.environment(), "loop-ended", {"loop-ends-early"}, false, QUILLORY_APP_PROBE);
+    EXPECT_EQ(host.process->wait(30s), 0) << host.errors();
+    EXPECT_EQ(host.output(), kBothLines);
+    const std::string err = host.errors();
+    const std::regex report("thread 'worker-[0-9]+' failed at host/src/app/startup\\.cpp:[0-9]+:[0-9]+:\n"
+                            "closing the splash window failed: EventLoopClosed\\(\"[^\n]*\"\\)\n");
+    EXPECT_TRUE(std::regex_search(err, report)) << err;
+    EXPECT_EQ(err.find("showing the main window failed"), std::string::npos) << err;
+    EXPECT_NE(err.find("probe: task had its time\n"), std::string::npos) << err;
+}
+
+// ---- failures ---------------------------------------------------------------------------------
+
+class NoDisplay : public ::testing::TestWithParam<std::optional<std::string>> {};
+
+TEST_P(NoDisplay, ExitCode101WithTheReportOnStandardErrorAndNothingOnStandardOutput) {
+    TempHome home("app-no-display");
+    EnvChanges env = home.environment();
+    env["DISPLAY"] = GetParam();
+    env["WAYLAND_DISPLAY"] = std::nullopt;
+    env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:";
+    env["NO_AT_BRIDGE"] = "1";
+    HostRun host(env, GetParam() ? "no-display-nowhere" : "no-display-unset");
+    EXPECT_EQ(host.process->wait(20s), 101);
+    EXPECT_EQ(host.output(), "");
+    const std::string err = host.errors();
+    const std::regex report(
+        "thread 'main' failed at host/src/app/host_main\\.cpp:[0-9]+:[0-9]+:\n"
+        "Running the Quillory application failed: DisplayUnavailable\\(\"cannot open display[^\n]*\"\\)\n");
+    EXPECT_TRUE(std::regex_search(err, report)) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
+                         ::testing::Values(std::nullopt, std::optional<std::string>(":65000")),
+                         [](const auto& info) { return info.param ? "Nowhere" : "Unset"; });
+
+struct MissingCase {
+    const char* mode;
+    const char* label;  // the one the report names
+    friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.mode; }
+};
+
+class MissingWindow : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingWindow, EndsTheProcessAtSetupWithExitCode101AndNoTask) {
+    DisplaySession session(std::string("app-") + GetParam().mode);
+    HostRun host(session.environment(), GetParam().mode, {GetParam().mode}, false, QUILLORY_APP_PROBE);
+    EXPECT_EQ(host.process->wait(30s), 101);
+    EXPECT_EQ(host.output(), "");  // no task was started
+    const std::string err = host.errors();
+    const std::regex report("thread 'main' failed at host/src/app/startup\\.cpp:[0-9]+:[0-9]+:\n"
+                            "no window labelled \"" +
+                            std::string(GetParam().label) + "\"\n");
+    EXPECT_TRUE(std::regex_search(err, report)) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MissingWindow,
+                         ::testing::Values(MissingCase{"without-splashscreen", "splashscreen"},
+                                           MissingCase{"without-main", "main"},
+                                           MissingCase{"without-both", "splashscreen"}),
+                         [](const auto& info) {
+                             std::string name = info.param.mode;
+                             std::erase(name, '-');
+                             return name;
+                         });
