@@ -252,6 +252,170 @@ describe('the road by keyboard', () => {
   });
 });
 
+describe('the screens\' looks', () => {
+  /** Computed values of the first element matching `selector`. */
+  const styleOf = (page, selector, props) =>
+    page.$eval(
+      selector,
+      (el, props) => Object.fromEntries(props.map((p) => [p, getComputedStyle(el).getPropertyValue(p)])),
+      props,
+    );
+
+  it('give the kind choices their border, spacing and hover slide, and the editor its panels', async () => {
+    const { page } = await session.open('/');
+    await page.waitForSelector('nav');
+    assert.deepEqual(await styleOf(page, 'h1.text-lg', ['font-size', 'line-height', 'font-weight']), {
+      'font-size': '18px',
+      'line-height': '28px',
+      'font-weight': '700',
+    });
+    assert.equal((await page.$eval('nav', (n) => n.getBoundingClientRect().width)), 320);
+    const link = 'nav a >> nth=0';
+    const rest = await styleOf(page, 'nav a', [
+      'border-top-width', 'border-left-width', 'border-left-color', 'border-top-color', 'padding-top',
+      'padding-right', 'padding-left', 'font-size', 'font-weight', 'text-decoration-line', 'transform',
+      'transition-duration', 'transition-timing-function', 'background-color', 'border-top-left-radius',
+    ]);
+    assert.deepEqual(rest, {
+      'border-top-width': '1px',
+      'border-left-width': '4px',
+      'border-left-color': 'rgb(47, 53, 110)',
+      'border-top-color': 'rgb(229, 229, 229)',
+      'padding-top': '12px',
+      'padding-right': '16px',
+      'padding-left': '24px',
+      'font-size': '14px',
+      'font-weight': '600',
+      'text-decoration-line': 'none',
+      transform: 'matrix(1, 0, 0, 1, 0, 0)',
+      'transition-duration': '0.15s',
+      'transition-timing-function': 'cubic-bezier(0.4, 0, 0.2, 1)',
+      'background-color': 'rgb(255, 255, 255)',
+      'border-top-left-radius': '0px',
+    });
+    const gap = await page.$$eval('nav a', (a) => a[1].getBoundingClientRect().top - a[0].getBoundingClientRect().bottom);
+    assert.equal(gap, 12);
+    await page.hover(link);
+    await page.waitForTimeout(300);
+    assert.equal((await styleOf(page, 'nav a', ['transform'])).transform, 'matrix(1, 0, 0, 1, 8, 0)');
+
+    await page.click(link);
+    await waitForPath(page, '/leads');
+    const bar = 'main button[aria-expanded]';
+    assert.deepEqual(
+      await styleOf(page, bar, ['background-color', 'color', 'font-weight', 'font-size', 'padding-left', 'padding-top']),
+      {
+        'background-color': 'rgb(59, 130, 246)',
+        color: 'rgb(255, 255, 255)',
+        'font-weight': '700',
+        'font-size': '14px',
+        'padding-left': '20px',
+        'padding-top': '16px',
+      },
+    );
+    await page.click(bar);
+    assert.deepEqual(await styleOf(page, 'main [role="checkbox"]', ['width', 'background-color']), {
+      width: '16px',
+      'background-color': 'rgb(255, 255, 255)',
+    });
+    const box = await page.$eval('main [role="checkbox"]', (b) => {
+      const s = getComputedStyle(b.parentElement);
+      return [b.parentElement.getBoundingClientRect().height, s.filter, s.borderTopLeftRadius, s.backgroundColor];
+    });
+    assert.deepEqual(box, [44, 'brightness(0.9)', '4px', 'rgb(59, 130, 246)']);
+    assert.deepEqual(await styleOf(page, 'main h2', ['font-size', 'font-weight', 'color']), {
+      'font-size': '16px',
+      'font-weight': '600',
+      color: 'rgb(255, 255, 255)',
+    });
+    const columns = await page.$eval('main .gap-14', (g) => getComputedStyle(g).gridTemplateColumns.split(' ').length);
+    assert.equal(columns, 2);
+    await page.click('label[for="option-0-0"]');
+    assert.deepEqual(
+      await styleOf(page, 'main .rounded-full', ['border-top-left-radius', 'padding-left', 'padding-top', 'font-size', 'filter']),
+      { 'border-top-left-radius': '9999px', 'padding-left': '20px', 'padding-top': '8px', 'font-size': '12px', filter: 'brightness(0.9)' },
+    );
+    assert.equal(await page.$eval('main textarea', (t) => t.rows), 8);
+  });
+
+  it('give the board its drop areas and cards, and the review its half-width card', async () => {
+    const { page } = await session.open('/');
+    await page.click('nav >> text=Notícias');
+    await waitForPath(page, '/leads');
+    await fillEditorByPointer(page, Array.from({ length: 7 }, (_, i) => `Linha ${i}\n\n  com   blancos`));
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    await page.waitForSelector('[data-rfd-draggable-id]');
+    assert.deepEqual(
+      await styleOf(page, '[data-rfd-droppable-id]', [
+        'min-height', 'border-top-style', 'border-top-width', 'border-top-color', 'background-color', 'padding-top', 'padding-bottom',
+      ]),
+      {
+        'min-height': '205px',
+        'border-top-style': 'dashed',
+        'border-top-width': '2px',
+        'border-top-color': 'rgb(229, 229, 229)',
+        'background-color': 'rgb(245, 245, 245)',
+        'padding-top': '8px',
+        'padding-bottom': '0px',
+      },
+    );
+    const cardLook = await page.$eval('[data-rfd-draggable-id]', (c) => {
+      const s = getComputedStyle(c);
+      const grip = c.querySelector('svg');
+      return {
+        background: s.backgroundColor,
+        colour: s.color,
+        padding: s.paddingTop,
+        below: s.marginBottom,
+        cursor: s.cursor,
+        grip: getComputedStyle(grip).stroke,
+        lines: Math.round(c.querySelector('p').getBoundingClientRect().height / parseFloat(getComputedStyle(c.querySelector('p')).lineHeight)),
+      };
+    });
+    assert.deepEqual(cardLook, {
+      background: 'rgb(255, 255, 255)',
+      colour: 'rgb(30, 64, 175)',
+      padding: '16px',
+      below: '8px',
+      cursor: 'grab',
+      grip: 'rgb(204, 204, 204)',
+      lines: 1, // line breaks and runs of blanks flow as single blanks
+    });
+    const heights = await page.$$eval('main .grid-cols-3 > .rounded-lg', (cards) => cards.map((c) => c.getBoundingClientRect().height));
+    assert.equal(new Set(heights).size, 1, `the three columns share one height: ${heights}`);
+    const suggestionColours = await page.$$eval('main .grid-cols-3 > .rounded-lg:first-child > .items-center > .rounded-lg', (cards) =>
+      cards.map((c) => getComputedStyle(c).backgroundColor),
+    );
+    assert.deepEqual(suggestionColours, ['rgb(212, 212, 212)', 'rgb(163, 163, 163)']);
+
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    await waitForPath(page, '/script');
+    const review = await page.evaluate(() => {
+      const main = document.querySelector('main');
+      const card = main.querySelector(':scope > .rounded-lg');
+      const row = main.querySelector(':scope > .flex');
+      const inner = (main.clientWidth - parseFloat(getComputedStyle(main).paddingLeft) * 2) / 2;
+      const image = card.querySelector('.mb-5 > .text-xs');
+      return {
+        half: [card.getBoundingClientRect().width, row.getBoundingClientRect().width].map((w) => Math.abs(w - inner) < 1),
+        centred: Math.abs(card.getBoundingClientRect().left - (main.getBoundingClientRect().width - card.getBoundingClientRect().width) / 2) < 1,
+        padding: getComputedStyle(card.firstElementChild).paddingTop,
+        image: [getComputedStyle(image).fontSize, getComputedStyle(image).lineHeight, getComputedStyle(image).color],
+        time: [getComputedStyle(row.firstElementChild).fontSize, getComputedStyle(row.firstElementChild).fontWeight],
+        buttonsGap: getComputedStyle(row.lastElementChild).columnGap,
+      };
+    });
+    assert.deepEqual(review, {
+      half: [true, true],
+      centred: true,
+      padding: '24px',
+      image: ['12px', '16px', 'rgb(30, 64, 175)'],
+      time: ['14px', '600'],
+      buttonsGap: '16px',
+    });
+  });
+});
+
 describe('page loads on the workflow routes', () => {
   it('on "/leads" the editor keeps its list over the clear, and its "Avançar" stores it again', async () => {
     const { page } = await session.open('/');
