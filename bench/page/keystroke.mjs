@@ -62,12 +62,10 @@ export async function keystrokeTimes(distDir, drafts, { runs = 41, warmup = 10 }
       await page.waitForTimeout(20);
     }
     const samples = (await page.evaluate(() => window.__keystrokes)).slice(warmup);
-    const typed = await box.evaluate((el) => el.value.length);
     const handled = samples.map((s) => s.handled);
     const painted = samples.map((s) => s.painted);
     return {
       runs: samples.length,
-      typed,
       handled: { median: median(handled), p95: percentile(handled, 95), max: Math.max(...handled) },
       painted: { median: median(painted), p95: percentile(painted, 95), max: Math.max(...painted) },
       browser: browser.version(),
