@@ -5,8 +5,10 @@
 //  - handled: when the input event has been handled (React has committed the new draft), taken by
 //    a window listener that runs after the page's own;
 //  - painted: when the frame that shows it has been produced, taken in a task posted from the
-//    next animation-frame callback, so after that frame's style, layout and paint.
-// The painted figure includes the wait for the next frame (up to one frame interval).
+//    next animation-frame callback, so after that frame's style, layout and paint;
+//  - work: handled plus the frame's own rendering time (animation frame to painted), that is the
+//    main-thread time the key costs without the wait for the next frame.
+// The painted figure includes that wait (up to one frame interval, 16.7 ms at 60 Hz).
 import { launchChromium, mainWindowViewport } from '../../page/e2e/support/browser.mjs';
 import { serveDist } from '../../page/e2e/support/server.mjs';
 
@@ -17,8 +19,12 @@ function installProbe() {
   window.addEventListener('input', () => {
     const handled = performance.now();
     requestAnimationFrame(() => {
+      const frame = performance.now();
       const channel = new MessageChannel();
-      channel.port1.onmessage = () => samples.push({ handled: handled - start, painted: performance.now() - start });
+      channel.port1.onmessage = () => {
+        const painted = performance.now();
+        samples.push({ handled: handled - start, painted: painted - start, work: handled - start + (painted - frame) });
+      };
       channel.port2.postMessage(null);
     });
   });
@@ -35,7 +41,7 @@ const percentile = (values, p) => {
 };
 
 /**
- * Types `runs` keys into the fourth draft box and returns the handled and painted times (ms),
+ * Types `runs` keys into the fourth draft box and returns the handled, painted and work times (ms),
  * after `warmup` keys that are not counted.
  */
 export async function keystrokeTimes(distDir, drafts, { runs = 41, warmup = 10 } = {}) {
@@ -64,10 +70,12 @@ export async function keystrokeTimes(distDir, drafts, { runs = 41, warmup = 10 }
     const samples = (await page.evaluate(() => window.__keystrokes)).slice(warmup);
     const handled = samples.map((s) => s.handled);
     const painted = samples.map((s) => s.painted);
+    const work = samples.map((s) => s.work);
     return {
       runs: samples.length,
       handled: { median: median(handled), p95: percentile(handled, 95), max: Math.max(...handled) },
       painted: { median: median(painted), p95: percentile(painted, 95), max: Math.max(...painted) },
+      work: { median: median(work), p95: percentile(work, 95), max: Math.max(...work) },
       browser: browser.version(),
     };
   } finally {

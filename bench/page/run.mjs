@@ -213,6 +213,10 @@ async function keystrokeTime(outDir) {
     `  painted: median ${ms(figures.painted.median)}  (p95 ${ms(figures.painted.p95)}, max ${ms(figures.painted.max)})` +
       '  [includes the wait for the next frame]',
   );
+  console.log(
+    `  work:    median ${ms(figures.work.median)}  (p95 ${ms(figures.work.p95)}, max ${ms(figures.work.max)})` +
+      '  [handled + the frame\'s rendering, without the wait]',
+  );
   console.log(`  goal: under ${GOAL_KEYSTROKE_MS} ms to the next paint: ${figures.painted.median < GOAL_KEYSTROKE_MS ? 'met' : 'NOT met'}`);
 }
 
