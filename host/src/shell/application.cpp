@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "core/asset_request.h"
+#include "shell/automation.h"
 #include "shell/downloads.h"
 #include "shell/file_drops.h"
 #include "shell/main_loop.h"
@@ -197,7 +198,9 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
                                               state->webContext, "user-content-manager",
-                                              contentManager, nullptr));
+                                              contentManager, "is-controlled-by-automation",
+                                              gboolean(automation::drives(state->context.config, def)),
+                                              nullptr));
     g_object_unref(contentManager);  // the view holds it
     if (!view) return Error{"WebViewCreation", "the web view of \"" + def.label + "\" could not be created"};
     g_object_ref_sink(view);
@@ -278,6 +281,7 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
 
     gtk_container_add(GTK_CONTAINER(window), view);
     g_object_unref(view);  // the window holds it
+    automation::closeWithSession(WEBKIT_WEB_VIEW(view), window);
     gtk_widget_show(view);
 
     // Maximize, minimize and close buttons of the frame, for a window manager that offers them.
@@ -381,6 +385,14 @@ std::optional<Error> Builder::run(HostContext context) {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
     handleDownloads(state->webContext);
+    automation::allowSessions(state->webContext, cfg, [state = state.get()]() -> WebKitWebView* {
+        const std::string& label = state->context.config.windows.front().label;
+        std::lock_guard lock(state->windowsMutex);
+        for (const auto& record : state->windows) {
+            if (record->label == label) return record->webView;
+        }
+        return nullptr;
+    });
 
     for (const WindowDefinition& def : cfg.windows) {
         if (auto error = createWindow(state, def)) {

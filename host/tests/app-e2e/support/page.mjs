@@ -1,0 +1,207 @@
+// The page inside the real window, read and worked through the WebDriver session: the storage,
+// the screens' contents as data, and the page's own modules (catalogues, the .docx read-back
+// helpers) loaded through Vite for the expected values.
+import { fileURLToPath } from 'node:url';
+import { By, Key } from 'selenium-webdriver';
+import { sleep, waitUntil } from './app.mjs';
+
+export { readingTime, screenImageLine } from '../../../../page/e2e/support/workflow.mjs';
+
+export const columnKeys = ['introducao', 'desenvolvimento', 'conclusao'];
+
+/** The six kind choices as the kind choice screen shows them, with the value each stores. */
+export const kinds = [
+  { label: 'Curso', value: 'curso' },
+  { label: 'Edital', value: 'edital' },
+  { label: 'Processo seletivo', value: 'processoSeletivo' },
+  { label: 'Evento científico', value: 'eventoCientifico' },
+  { label: 'Evento cultural/esportivo', value: 'eventoCulturalEsportivo' },
+  { label: 'Notícias', value: 'noticias' },
+];
+
+/**
+ * The page's catalogues and the export's read-back helpers (page/export/testing/readDocx.ts),
+ * loaded through Vite's module loader. Call `close()` when done.
+ */
+export async function loadPageModules() {
+  const { createServer } = await import('vite');
+  const server = await createServer({
+    configFile: fileURLToPath(new URL('../../../../vite.config.ts', import.meta.url)),
+    logLevel: 'error',
+    appType: 'custom',
+    server: { middlewareMode: true, hmr: false, watch: null },
+  });
+  const reader = await server.ssrLoadModule('/export/testing/readDocx.ts');
+  const model = await server.ssrLoadModule('/model/index.ts');
+  return { reader, model, close: () => server.close() };
+}
+
+// ---- the storage ------------------------------------------------------------------------------------
+
+/** Every key of the page's local storage, as a plain record. */
+export function readStorage(driver) {
+  return driver.executeScript(
+    'return Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)]))',
+  );
+}
+
+/** The storage with the two lists parsed. */
+export async function parsedStorage(driver) {
+  const stored = await readStorage(driver);
+  for (const key of ['leadsData', 'finalOrder']) if (key in stored) stored[key] = JSON.parse(stored[key]);
+  return stored;
+}
+
+// ---- screens ----------------------------------------------------------------------------------------
+
+/** Waits until the page shows the screen of `route`. */
+export function waitForScreen(driver, route) {
+  return waitUntil(
+    () =>
+      driver.executeScript(
+        'return location.pathname === arguments[0] && !!document.querySelector("#root section")',
+        route,
+      ),
+    { what: `the screen of ${route}` },
+  );
+}
+
+export const pathname = (driver) => driver.executeScript('return location.pathname');
+
+export const link = (driver, text) => driver.findElement(By.xpath(`//a[normalize-space(.)=${xpathText(text)}]`));
+export const button = (driver, text, scope = '') =>
+  driver.findElement(By.xpath(`${scope}//button[normalize-space(.)=${xpathText(text)}]`));
+
+function xpathText(text) {
+  return text.includes('"') ? `'${text}'` : `"${text}"`;
+}
+
+/** The six choices of the kind choice screen, as shown. */
+export function kindChoices(driver) {
+  return driver.executeScript('return [...document.querySelectorAll("nav a")].map((a) => a.textContent)');
+}
+
+/** The editor's bars (module titles), in order. */
+export function editorBars(driver) {
+  return driver.executeScript(
+    'return [...document.querySelectorAll("main button[aria-expanded]")].map((b) => b.textContent)',
+  );
+}
+
+/** Opens every closed panel of the editor. */
+export async function openAllPanels(driver) {
+  for (const bar of await driver.findElements(By.css('main button[aria-expanded="false"]'))) await bar.click();
+  await waitUntil(
+    () => driver.executeScript('return document.querySelectorAll("main textarea").length === 7'),
+    { what: 'seven draft boxes' },
+  );
+}
+
+/** Ticks option `o` of module `m` through its label, as a user does. */
+export async function tick(driver, m, o) {
+  await driver.findElement(By.css(`label[for="option-${m}-${o}"]`)).click();
+}
+
+/** The keyword pills of each panel, in module order. */
+export function keywordPills(driver) {
+  return driver.executeScript(`
+    return [...document.querySelectorAll('main button[aria-expanded]')].map((bar) =>
+      [...bar.parentElement.querySelectorAll('.rounded-full')].map((p) => p.textContent));`);
+}
+
+export function draftValues(driver) {
+  return driver.executeScript('return [...document.querySelectorAll("main textarea")].map((t) => t.value)');
+}
+
+export function tickedOptions(driver) {
+  return driver.executeScript(
+    'return [...document.querySelectorAll(\'main [role="checkbox"][aria-checked="true"]\')].map((b) => b.id)',
+  );
+}
+
+/** Types `drafts[i]` into draft box i, key by key. */
+export async function typeDrafts(driver, drafts) {
+  const boxes = await driver.findElements(By.css('main textarea'));
+  if (boxes.length !== drafts.length) throw new Error(`${boxes.length} draft boxes for ${drafts.length} drafts`);
+  for (const [i, box] of boxes.entries()) await box.sendKeys(drafts[i]);
+}
+
+/** The drafts of each column's cards, in order. */
+export function boardColumns(driver) {
+  return driver.executeScript(`
+    const out = {};
+    for (const key of arguments[0]) {
+      const area = document.querySelector('[data-rfd-droppable-id="' + key + '"]');
+      out[key] = area ? [...area.querySelectorAll('[data-rfd-draggable-id]')].map((c) => c.textContent) : null;
+    }
+    return out;`, columnKeys);
+}
+
+/** The entries of each column's image and audio suggestion cards. */
+export function boardSuggestions(driver) {
+  return driver.executeScript(`
+    const out = {};
+    for (const key of arguments[0]) {
+      const card = document.querySelector('[data-rfd-droppable-id="' + key + '"]').closest('.rounded-lg');
+      const [images, audios] = [...card.querySelectorAll(':scope > .items-center')].map((footer) =>
+        [...footer.querySelectorAll('.gap-1 > p')].map((p) => p.textContent));
+      out[key] = { images, audios };
+    }
+    return out;`, columnKeys);
+}
+
+export function waitForBoard(driver) {
+  return waitUntil(
+    () => driver.executeScript('return document.querySelectorAll("[data-rfd-droppable-id]").length === 3'),
+    { what: 'the board' },
+  );
+}
+
+/**
+ * Drags the card showing `draft` with the keyboard: focus on its handle, Space to lift, the
+ * arrow keys, Space to drop; waits for the drop to settle.
+ */
+export async function keyboardDrag(driver, draft, arrows) {
+  const handle = await driver.findElement(
+    By.xpath(`//*[@data-rfd-drag-handle-draggable-id][normalize-space(.)=${xpathText(draft)}]`),
+  );
+  await driver.executeScript('arguments[0].focus()', handle);
+  for (const key of [Key.SPACE, ...arrows, Key.SPACE]) {
+    await driver.actions().sendKeys(key).perform();
+    await sleep(150);
+  }
+  // The drag list's live region tells of the drop; the card then glides to its place.
+  await waitUntil(
+    () =>
+      driver.executeScript(
+        'return [...document.querySelectorAll(\'[id^="rfd-announcement-"]\')].some((e) => e.textContent.includes("You have dropped the item"))',
+      ),
+    { what: 'the drop' },
+  );
+  await sleep(400);
+}
+
+/** The review's blocks: each draft and its image line. */
+export function reviewBlocks(driver) {
+  return driver.executeScript(`
+    return [...document.querySelectorAll('main > .rounded-lg .mb-5')].map((b) => ({
+      draft: b.firstElementChild.textContent,
+      images: b.lastElementChild.textContent,
+    }));`);
+}
+
+export const reviewAudioLine = (driver) =>
+  driver.executeScript('return document.querySelector("main > .rounded-lg .mb-5 ~ p").textContent');
+
+export const reviewTime = (driver) => driver.executeScript('return document.querySelector("main p.font-semibold").textContent');
+
+export const dialogCount = (driver) => driver.executeScript('return document.querySelectorAll("[role=alertdialog]").length');
+
+export function waitForDialog(driver, open = true) {
+  return waitUntil(async () => ((await dialogCount(driver)) === 1) === open, {
+    what: open ? 'the success dialog' : 'the dialog to close',
+  });
+}
+
+/** Today's date as the page writes it by default. */
+export const pageDate = (driver) => driver.executeScript('return new Date().toLocaleDateString()');
