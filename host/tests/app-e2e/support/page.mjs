@@ -90,7 +90,12 @@ export function editorBars(driver) {
 
 /** Opens every closed panel of the editor. */
 export async function openAllPanels(driver) {
-  for (const bar of await driver.findElements(By.css('main button[aria-expanded="false"]'))) await bar.click();
+  // Each bar is brought to the middle of the editor's scrolling area first, as a user scrolls to it:
+  // the button strip at the bottom may cover it otherwise.
+  for (const bar of await driver.findElements(By.css('main button[aria-expanded="false"]'))) {
+    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', bar);
+    await bar.click();
+  }
   await waitUntil(
     () => driver.executeScript('return document.querySelectorAll("main textarea").length === 7'),
     { what: 'seven draft boxes' },

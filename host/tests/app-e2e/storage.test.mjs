@@ -1,0 +1,209 @@
+// The page's storage in the real program: it outlives the process in the program's data folder,
+// and every start begins on "/" with it empty; a reload on "/leads", "/reorder" and "/script"
+// keeps the screen working from the list it read, the storage empty until the next write.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { Key } from 'selenium-webdriver';
+import { makeHome, startApp, waitForFile, waitUntil } from './support/app.mjs';
+import {
+  boardColumns,
+  button,
+  draftValues,
+  kindChoices,
+  kinds,
+  keyboardDrag,
+  link,
+  loadPageModules,
+  openAllPanels,
+  parsedStorage,
+  pathname,
+  readStorage,
+  reviewBlocks,
+  reviewTime,
+  screenImageLine,
+  tick,
+  tickedOptions,
+  typeDrafts,
+  waitForBoard,
+  waitForDialog,
+  waitForScreen,
+} from './support/page.mjs';
+
+const run = promisify(execFile);
+
+let modules;
+before(async () => {
+  modules = await loadPageModules();
+});
+after(async () => {
+  await modules?.close();
+});
+
+/** The keys and values of the page's origin as the program left them on disk. */
+async function storedOnDisk(home) {
+  const file = path.join(home.dataFolder, 'localstorage', 'quillory_localhost_0.localstorage');
+  const { stdout } = await run('python3', [
+    '-c',
+    `import json, sqlite3, sys
+rows = sqlite3.connect(sys.argv[1]).execute("select key, value from ItemTable").fetchall()
+print(json.dumps({k: bytes(v).decode("utf-16-le") for k, v in rows}))`,
+    file,
+  ]);
+  return JSON.parse(stdout);
+}
+
+const drafts = Array.from({ length: 7 }, (_, i) => `Rascunho ${i + 1}.`);
+
+/** From "/" to the editor of `kind` with its panels open, two options ticked and every draft typed. */
+async function writeScript(driver, kind) {
+  await link(driver, kind.label).click();
+  await waitForScreen(driver, '/leads');
+  await openAllPanels(driver);
+  await tick(driver, 0, 0);
+  await tick(driver, 2, 1);
+  await typeDrafts(driver, drafts);
+}
+
+async function reload(app, route) {
+  await app.driver.navigate().refresh();
+  await waitForScreen(app.driver, route);
+  await app.watchErrors();
+}
+
+describe('the storage across runs of the program', () => {
+  it('is kept in the data folder, and the next start begins on "/" with it empty', async () => {
+    const home = await makeHome('restart');
+    try {
+      const first = await startApp(home, { name: 'restart-1' });
+      let left;
+      try {
+        await writeScript(first.driver, kinds[1]);
+        await link(first.driver, 'Avançar').click();
+        await waitForScreen(first.driver, '/reorder');
+        await waitForBoard(first.driver);
+        await link(first.driver, 'Avançar').click();
+        await waitForScreen(first.driver, '/script');
+        left = await readStorage(first.driver);
+        assert.deepEqual(Object.keys(left).sort(), ['finalOrder', 'leadsData', 'selectedItem']);
+        await first.closeByWindowManager();
+        assert.deepEqual(await first.app.wait(15_000), { code: 0, signal: null });
+      } finally {
+        await first.end();
+      }
+      assert.deepEqual(await storedOnDisk(home), left, 'the three keys outlive the process');
+
+      const second = await startApp(home, { name: 'restart-2' });
+      try {
+        await waitForScreen(second.driver, '/');
+        assert.equal(await pathname(second.driver), '/');
+        assert.deepEqual(await kindChoices(second.driver), kinds.map((k) => k.label));
+        assert.deepEqual(await readStorage(second.driver), {});
+        await second.closeByWindowManager();
+        assert.deepEqual(await second.app.wait(15_000), { code: 0, signal: null });
+      } finally {
+        await second.end();
+      }
+      assert.deepEqual(await storedOnDisk(home), {}, 'the start emptied the storage for good');
+    } finally {
+      await home.remove();
+    }
+  });
+});
+
+describe('a reload on a workflow screen', () => {
+  it('keeps the editor, the board and the review working from the lists they read', async () => {
+    const home = await makeHome('reload');
+    const app = await startApp(home, { name: 'reload' });
+    const { driver } = app;
+    try {
+      // The editor on a stored list: "Avançar", then "voltar".
+      await writeScript(driver, kinds[2]);
+      await link(driver, 'Avançar').click();
+      await waitForScreen(driver, '/reorder');
+      await waitForBoard(driver);
+      await link(driver, 'voltar').click();
+      await waitForScreen(driver, '/leads');
+      const edited = await parsedStorage(driver);
+      assert.deepEqual(Object.keys(edited).sort(), ['leadsData', 'selectedItem']);
+
+      // "/leads": the drafts and ticks stay on screen, the storage is empty; "Avançar" stores the list.
+      await reload(app, '/leads');
+      assert.deepEqual(await readStorage(driver), {});
+      await openAllPanels(driver);
+      assert.deepEqual(await draftValues(driver), drafts);
+      assert.deepEqual(await tickedOptions(driver), ['option-0-0', 'option-2-1']);
+      await link(driver, 'Avançar').click();
+      await waitForScreen(driver, '/reorder');
+      await waitForBoard(driver);
+      assert.deepEqual(await parsedStorage(driver), { leadsData: edited.leadsData });
+
+      // "/reorder": the board stays, its keyboard drag works, and "Avançar" stores the board's order.
+      const columns = await boardColumns(driver);
+      await reload(app, '/reorder');
+      await waitForBoard(driver);
+      assert.deepEqual(await readStorage(driver), {});
+      assert.deepEqual(await boardColumns(driver), columns);
+      await keyboardDrag(driver, columns.conclusao[0], [Key.ARROW_LEFT]);
+      const moved = await boardColumns(driver);
+      assert.deepEqual(moved, {
+        introducao: columns.introducao,
+        desenvolvimento: [columns.conclusao[0], ...columns.desenvolvimento],
+        conclusao: columns.conclusao.slice(1),
+      });
+      await link(driver, 'Avançar').click();
+      await waitForScreen(driver, '/script');
+      const ordered = await parsedStorage(driver);
+      assert.deepEqual(Object.keys(ordered), ['finalOrder']);
+      assert.deepEqual(
+        ordered.finalOrder.map((m) => m.sketch),
+        [...moved.introducao, ...moved.desenvolvimento, ...moved.conclusao],
+      );
+
+      // "/script": the review stays, "Gerar word" exports the list shown and the dialog follows.
+      const blocks = await reviewBlocks(driver);
+      await reload(app, '/script');
+      assert.deepEqual(await readStorage(driver), {});
+      assert.deepEqual(await reviewBlocks(driver), blocks);
+      assert.deepEqual(
+        blocks,
+        ordered.finalOrder.map((m) => ({ draft: m.sketch, images: screenImageLine(m) })),
+      );
+      const shownTime = await reviewTime(driver);
+      await button(driver, 'Gerar word').click();
+      await waitForDialog(driver);
+      const [name] = await waitForDownload(home);
+      const file = await waitForFile(path.join(home.downloads, name));
+      const pkg = await modules.reader.readDocx(new Uint8Array(readFileSync(file)));
+      assert.deepEqual(await modules.reader.scriptDocxProblems(pkg, ordered.finalOrder), []);
+      const view = await modules.reader.readWithPythonDocx(file);
+      assert.equal(view.paragraphs.at(-1).text.trim(), shownTime);
+
+      await button(driver, 'Criar novo roteiro', '//*[@role="alertdialog"]').click();
+      await waitForScreen(driver, '/');
+      assert.deepEqual(await readStorage(driver), {});
+      assert.deepEqual(await app.pageErrors(), []);
+    } finally {
+      await app.end();
+      await home.remove();
+    }
+  });
+});
+
+/** The names of the documents in the Downloads folder, once there is one. */
+function waitForDownload(home) {
+  return waitUntil(
+    () => {
+      try {
+        const names = readdirSync(home.downloads).filter((n) => n.endsWith('.docx'));
+        return names.length ? names : false;
+      } catch {
+        return false;
+      }
+    },
+    { what: 'a download' },
+  );
+}
