@@ -205,8 +205,9 @@ void trackPointer(const std::shared_ptr<WindowRecord>& record) {
     g_signal_connect(view, "unrealize", G_CALLBACK(onUnrealize), nullptr);
 
     const std::string signal = std::string("script-message-received::") + kPointerMessageHandler;
-    // The content manager belongs to this view alone and lives as long as it does.
-    g_signal_connect(record->contentManager, signal.c_str(), G_CALLBACK(onPointerMessage), view);
+    // Disconnected when the view goes, should the content manager outlive it.
+    g_signal_connect_object(record->contentManager, signal.c_str(), G_CALLBACK(onPointerMessage),
+                            view, GConnectFlags(0));
     webkit_user_content_manager_register_script_message_handler(record->contentManager,
                                                                 kPointerMessageHandler);
 }

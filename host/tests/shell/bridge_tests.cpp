@@ -328,8 +328,11 @@ TEST(BridgeRequests, ActionsChangeTheWindowAsTheWindowManagerReportsAndRefusalsC
     EXPECT_EQ(probe.window("main", "other", "close"), ok(nullptr));
     EXPECT_TRUE(waitFor([&] { return !probe.find("other"); }, 10s));
     EXPECT_EQ(probe.window("main", "other", "isVisible"), refused(kNotFound));
-    // The page goes with its window, so nothing there waits for this answer.
-    EXPECT_EQ(probe.run("main", "ask('Window', {cmd: 'manage', data: {cmd: {type: 'close'}}}); return 'sent';"),
+    // The page goes with its window, so nothing waits for this answer (and the probe's own call
+    // returns before the request is sent).
+    EXPECT_EQ(probe.run("main",
+                        "setTimeout(() => ask('Window', {cmd: 'manage', data: {cmd: {type: 'close'}}}), 200);"
+                        "return 'sent';"),
               "sent");
     EXPECT_EQ(probe.finish(), 0) << probe.errors();
 }
