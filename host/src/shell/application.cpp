@@ -14,6 +14,7 @@
 #include "shell/file_drops.h"
 #include "shell/main_loop.h"
 #include "shell/page_messages.h"
+#include "shell/pointer_input.h"
 
 namespace quillory::shell {
 
@@ -26,6 +27,7 @@ std::shared_ptr<PageReplyState> makePageReply(WebKitScriptMessageReply* reply, J
 struct ApplicationState {
     HostContext context;
     std::shared_ptr<MainLoopQueue> loop;
+    core::bridge::EventHub events;
 
     mutable std::mutex windowsMutex;
     std::vector<std::shared_ptr<WindowRecord>> windows;  // open windows, creation order
@@ -59,6 +61,8 @@ std::vector<WindowHandle> Application::windows() const {
 }
 
 const HostContext& Application::context() const { return state_->context; }
+
+core::bridge::EventHub& Application::events() const { return state_->events; }
 
 std::optional<Error> Application::post(std::function<void()> operation) const {
     return state_->loop->post(std::move(operation));
@@ -175,6 +179,7 @@ void onWindowDestroyed(GtkWidget*, gpointer data) {
         std::erase(windows, ctx->record);
         last = windows.empty();
     }
+    ctx->state->events.forgetWindow(ctx->record->label);  // its page's callbacks are gone
     ctx->record->window = nullptr;
     ctx->record->webView = nullptr;
     ctx->record->contentManager = nullptr;
@@ -211,6 +216,7 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
 
     auto record = std::make_shared<WindowRecord>();
     record->label = def.label;
+    record->definition = def;
     record->window = window;
     record->webView = WEBKIT_WEB_VIEW(view);
     record->contentManager = contentManager;
@@ -222,6 +228,7 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
                           G_CALLBACK(onPageMessage), new MessageSource{state, record},
                           [](gpointer p, GClosure*) { delete static_cast<MessageSource*>(p); },
                           GConnectFlags(0));
+    trackPointer(record);
 
     gtk_window_set_title(window, def.title ? def.title->c_str() : kDefaultWindowTitle.data());
     gtk_window_set_role(window, def.label.c_str());  // the label, readable as WM_WINDOW_ROLE
