@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/embedded_assets.h"
+#include "core/link_scope.h"
 
 namespace quillory::app {
 namespace {
@@ -13,7 +14,6 @@ constexpr const char* kProductName = "Quillory";
 constexpr const char* kVersion = "2.0.0";
 constexpr const char* kIdentifier = "br.orvalis.quillory";
 constexpr const char* kDescription = "Criador de roteiros para vídeos de divulgação";
-constexpr const char* kLinkOpenScope = R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)";
 
 // 16 x 16 RGBA, rows from the top.
 constexpr std::uint8_t kDefaultIcon[] = {
@@ -48,7 +48,8 @@ shell::HostConfig hostConfig() {
     config.freezePrototype = false;
     config.pageInterfaceAsGlobal = false;
     config.fixedRuntimeFolder = std::nullopt;
-    config.linkOpenScope = kLinkOpenScope;
+    config.linkOpenScope = std::string(core::kLinkOpenPattern);
+    config.pageOperations = shell::PageOperations::BuiltInAllowList;
     config.trayIcon = false;
     config.updaterActive = false;
     config.pluginSettings = {};
@@ -114,7 +115,8 @@ shell::HostContext hostContext() {
     context.package.version = constant(shell::SemanticVersion::parse(kVersion));
     context.package.authors = {"you"};
     context.package.description = kDescription;
-    context.linkOpenScope = constant(shell::CompiledPattern::compile(context.config.linkOpenScope));
+    // Compiled once here; a pattern that does not compile is a programming error and throws.
+    context.linkOpenScope = core::LinkScope(context.config.linkOpenScope);
     return context;
 }
 

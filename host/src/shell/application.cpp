@@ -15,6 +15,7 @@
 #include "shell/file_drops.h"
 #include "shell/main_loop.h"
 #include "shell/page_messages.h"
+#include "shell/pointer_input.h"
 
 namespace quillory::shell {
 
@@ -27,6 +28,7 @@ std::shared_ptr<PageReplyState> makePageReply(WebKitScriptMessageReply* reply, J
 struct ApplicationState {
     HostContext context;
     std::shared_ptr<MainLoopQueue> loop;
+    core::bridge::EventHub events;
 
     mutable std::mutex windowsMutex;
     std::vector<std::shared_ptr<WindowRecord>> windows;  // open windows, creation order
@@ -60,6 +62,8 @@ std::vector<WindowHandle> Application::windows() const {
 }
 
 const HostContext& Application::context() const { return state_->context; }
+
+core::bridge::EventHub& Application::events() const { return state_->events; }
 
 std::optional<Error> Application::post(std::function<void()> operation) const {
     return state_->loop->post(std::move(operation));
@@ -176,6 +180,7 @@ void onWindowDestroyed(GtkWidget*, gpointer data) {
         std::erase(windows, ctx->record);
         last = windows.empty();
     }
+    ctx->state->events.forgetWindow(ctx->record->label);  // its page's callbacks are gone
     ctx->record->window = nullptr;
     ctx->record->webView = nullptr;
     ctx->record->contentManager = nullptr;
@@ -214,6 +219,7 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
 
     auto record = std::make_shared<WindowRecord>();
     record->label = def.label;
+    record->definition = def;
     record->window = window;
     record->webView = WEBKIT_WEB_VIEW(view);
     record->contentManager = contentManager;
@@ -225,6 +231,7 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
                           G_CALLBACK(onPageMessage), new MessageSource{state, record},
                           [](gpointer p, GClosure*) { delete static_cast<MessageSource*>(p); },
                           GConnectFlags(0));
+    trackPointer(record);
 
     gtk_window_set_title(window, def.title ? def.title->c_str() : kDefaultWindowTitle.data());
     gtk_window_set_role(window, def.label.c_str());  // the label, readable as WM_WINDOW_ROLE

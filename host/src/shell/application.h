@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/bridge_events.h"
 #include "shell/config.h"
 #include "shell/error.h"
 #include "shell/window.h"
@@ -18,6 +19,9 @@ namespace quillory::shell {
 // The local origin every window's pages are served from.
 inline constexpr std::string_view kLocalScheme = "quillory";
 inline constexpr std::string_view kLocalOrigin = "quillory://localhost";
+
+// The version of this web-view shell (the bridge's App getShellVersion).
+inline constexpr std::string_view kShellVersion = "1.0.0";
 
 // The title of a window whose definition names none.
 inline constexpr std::string_view kDefaultWindowTitle = "Web view application";
@@ -39,6 +43,9 @@ public:
     std::vector<WindowHandle> windows() const;
 
     const HostContext& context() const;
+
+    // The pages' event listeners (bridge module Event); safe from any thread.
+    core::bridge::EventHub& events() const;
 
     // Posts `operation` to the main loop (see WindowHandle for the order and the failure).
     std::optional<Error> post(std::function<void()> operation) const;

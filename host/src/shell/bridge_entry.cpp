@@ -1,11 +1,193 @@
-// The entry points of page messages and file drops. Every message is refused, and a drop does
-// nothing, until the bridge handles them.
+// The bridge's dispatch: every page message and every file drop of the shell lands here.
+//
+// A page message is the page script's envelope {"module": name or null, "message": the request
+// as JSON text}. It is refused at once when the page is not served from the local origin, then
+// decoded (core/bridge.h). A refusal answers at once, the page-load notice gets no answer, and a
+// request runs as a task of its own on the worker pool, so answers come back in any order. Window
+// operations go on from there to the main loop, where they are carried out one at a time.
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/bridge.h"
+#include "core/bridge_answers.h"
+#include "core/bridge_events.h"
+#include "core/link_scope.h"
+#include "core/text.h"
 #include "shell/page_messages.h"
+#include "shell/worker_pool.h"
+#include "shell/window_ops.h"
 
 namespace quillory::shell {
+namespace {
 
-void handlePageMessage(Application&, PageMessage message) { message.reject("not implemented"); }
+namespace bridge = core::bridge;
+using nlohmann::json;
 
-void handleFileDrop(Application&, const WindowHandle&, std::vector<std::string>) {}
+// What a drop on a window is reported to its page as: an event of the shell with the dropped
+// files' paths, {"paths": [...]}.
+constexpr const char* kFileDropEvent = "quillory://file-drop";
+
+constexpr const char* kMalformedEnvelope =
+    "invalid bridge message: expected {\"module\": name or null, \"message\": JSON text}";
+
+std::string jsonText(const json& value) {
+    return value.dump(-1, ' ', /*ensure_ascii=*/true, json::error_handler_t::replace);
+}
+
+void answer(PageMessage& message, const bridge::Answer& a) {
+    if (a.ok) {
+        message.resolve(jsonText(a.result));
+    } else {
+        message.reject(a.error);
+    }
+}
+
+// Calls the page callback of each delivery in the page of its window. The page script keeps
+// the callbacks; one that is gone (the page has loaded anew) is skipped there.
+void deliver(const Application& app, const std::vector<bridge::EventDelivery>& deliveries) {
+    for (const auto& d : deliveries) {
+        auto window = app.getWindow(d.window);
+        if (!window) continue;
+        const json event = {{"event", d.event}, {"id", d.eventId}, {"payload", d.payload}};
+        std::string script =
+            "window.__QUILLORY_INTERNALS__ && window.__QUILLORY_INTERNALS__.runCallback(" +
+            std::to_string(d.handler) + ", " + jsonText(event) + ");";
+        window->dispatch([script = std::move(script)](GtkWindow*, WebKitWebView* view) {
+            webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr,
+                                                nullptr, nullptr, nullptr);
+        });
+    }
+}
+
+// ---- Shell open -------------------------------------------------------------------------------
+
+// The argument vector of a named program: the address is one argument of its own, never read by
+// a command shell. The address has passed the scope, so it begins with a scheme, never "-".
+std::vector<std::string> programArgv(bridge::ShellProgram program, const std::string& address) {
+    switch (program) {
+        case bridge::ShellProgram::Gio: return {"gio", "open", address};
+        default: return {std::string(bridge::shellProgramName(program)), address};
+    }
+}
+
+bridge::Answer openAddress(const core::LinkScope& scope, const bridge::ShellOpenRequest& req) {
+    if (!scope.matches(req.path)) return bridge::Answer::failure(scope.refusalText());
+    GError* error = nullptr;
+    bool opened;
+    if (!req.with) {
+        // GIO hands the one URI to the default handler of its scheme.
+        opened = g_app_info_launch_default_for_uri(req.path.c_str(), nullptr, &error);
+    } else {
+        const auto args = programArgv(*req.with, req.path);
+        std::vector<gchar*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<gchar*>(a.c_str()));
+        argv.push_back(nullptr);
+        opened = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                               nullptr, nullptr, &error);
+    }
+    if (!opened) {
+        std::string text = error ? core::utf8Lossy(error->message) : "unknown error";
+        if (error) g_error_free(error);
+        return bridge::Answer::failure(core::openFailureText(text));
+    }
+    return bridge::actionDone();
+}
+
+// ---- Requests ---------------------------------------------------------------------------------
+
+void runWindowRequest(const Application& app, PageMessage message, const bridge::WindowRequest& req) {
+    std::optional<WindowHandle> target =
+        req.targetsSender() ? std::optional<WindowHandle>(message.sender()) : app.getWindow(req.label);
+    if (!target) {
+        message.reject(std::string(bridge::kWebviewNotFound));
+        return;
+    }
+    auto error = app.post([target = *target, message, op = req.op]() mutable {
+        if (!target.isOpen()) {
+            message.reject(std::string(bridge::kWebviewNotFound));
+            return;
+        }
+        carryOutWindowOp(target, op, [&message](bridge::Answer a) { answer(message, a); });
+    });
+    if (error) message.reject(error->message);
+}
+
+// On a worker.
+void runRequest(const Application& app, PageMessage message, const bridge::Request& request) {
+    const HostContext& context = app.context();
+    const bridge::PackageInfo package{context.package.name, context.package.version.toString()};
+    if (auto a = bridge::answerWithoutWindow(request, package, kShellVersion)) {
+        answer(message, *a);
+        return;
+    }
+    const std::string& sender = message.sender().label();
+    if (const auto* w = std::get_if<bridge::WindowRequest>(&request)) {
+        runWindowRequest(app, std::move(message), *w);
+    } else if (const auto* open = std::get_if<bridge::ShellOpenRequest>(&request)) {
+        answer(message, openAddress(context.linkOpenScope, *open));
+    } else if (const auto* listen = std::get_if<bridge::EventListenRequest>(&request)) {
+        answer(message, bridge::Answer::success(app.events().listen(sender, *listen)));
+    } else if (const auto* unlisten = std::get_if<bridge::EventUnlistenRequest>(&request)) {
+        app.events().unlisten(sender, *unlisten);
+        answer(message, bridge::actionDone());
+    } else if (const auto* emit = std::get_if<bridge::EventEmitRequest>(&request)) {
+        deliver(app, app.events().emit(*emit));
+        answer(message, bridge::actionDone());
+    } else {
+        message.reject(std::string(bridge::kNotImplemented));
+    }
+}
+
+}  // namespace
+
+void handlePageMessage(Application& app, PageMessage message) {
+    const std::string& label = message.sender().label();
+    if (!bridge::isOwnOrigin(message.pageUrl(), kLocalOrigin)) {
+        message.reject(bridge::foreignOriginText(label, message.pageUrl()));
+        return;
+    }
+
+    const json envelope = json::parse(message.body(), nullptr, /*allow_exceptions=*/false);
+    const json* module = nullptr;
+    const json* text = nullptr;
+    if (envelope.is_object()) {
+        if (auto it = envelope.find("module"); it != envelope.end()) module = &*it;
+        if (auto it = envelope.find("message"); it != envelope.end()) text = &*it;
+    }
+    if (!text || !text->is_string() || (module && !module->is_string() && !module->is_null())) {
+        message.reject(kMalformedEnvelope);
+        return;
+    }
+    std::optional<std::string_view> moduleName;
+    if (module && module->is_string()) moduleName = module->get_ref<const std::string&>();
+
+    bridge::Decoded decoded = bridge::decode(moduleName, text->get_ref<const std::string&>());
+    if (auto* refusal = std::get_if<bridge::Refusal>(&decoded)) {
+        message.reject(std::move(refusal->message));
+        return;
+    }
+    if (std::holds_alternative<bridge::PageLoadNotice>(decoded)) {
+        // A new page in the window: the old page's callbacks are gone. No answer; there is no
+        // further page-load hook.
+        app.events().forgetWindow(label);
+        return;
+    }
+    (void)spawn([app, message = std::move(message),
+                 request = std::get<bridge::Request>(std::move(decoded))]() mutable {
+        runRequest(app, std::move(message), request);
+    });
+}
+
+void handleFileDrop(Application& app, const WindowHandle& window, std::vector<std::string> paths) {
+    json list = json::array();
+    for (const auto& p : paths) list.push_back(core::utf8Lossy(p));
+    bridge::EventEmitRequest drop{kFileDropEvent, window.label(), {{"paths", std::move(list)}}};
+    deliver(app, app.events().emit(drop));
+}
 
 }  // namespace quillory::shell

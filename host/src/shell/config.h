@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/embedded_assets.h"
-#include "shell/pattern.h"
+#include "core/link_scope.h"
 #include "shell/semver.h"
 #include "shell/url.h"
 
@@ -56,6 +56,10 @@ struct WindowDefinition {
     bool acceptFirstMouse = false;
 };
 
+// The page operations the host serves. There is one list, built into the bridge decoder and fixed
+// at build (docs/allowlist.md); the configuration names it and nothing can widen it at run time.
+enum class PageOperations { BuiltInAllowList };
+
 // Which scheme the local origin's pages are served under on systems where that is a choice.
 enum class PageOriginScheme { Https, Http };
 
@@ -79,6 +83,7 @@ struct HostConfig {
     // Empty: the system's web view runtime, no fixed runtime folder.
     std::optional<std::string> fixedRuntimeFolder;
     std::string linkOpenScope;  // regular expression an external link must match
+    PageOperations pageOperations = PageOperations::BuiltInAllowList;
     bool trayIcon = false;
     bool updaterActive = false;
     std::map<std::string, std::string> pluginSettings;
@@ -104,7 +109,8 @@ struct HostContext {
     core::EmbeddedAssetTable assets;
     Icon defaultWindowIcon;
     PackageInfo package;
-    CompiledPattern linkOpenScope;
+    // The compiled form of config.linkOpenScope, made once with the context.
+    core::LinkScope linkOpenScope;
 };
 
 }  // namespace quillory::shell

@@ -42,13 +42,12 @@ private:
     std::shared_ptr<PageReplyState> reply_;
 };
 
-// Receives every page message, on the main thread. The bridge fills this in; until then every
-// message is refused.
+// Receives every page message, on the main thread: the bridge's dispatch (bridge_entry.cpp).
 void handlePageMessage(Application& app, PageMessage message);
 
 // Receives the paths of files dropped on a window whose definition lets the shell take file
-// drops, on the main thread. The bridge fills this in (an event to the page); until then a drop
-// only does nothing.
+// drops, on the main thread; the bridge reports them to the window's page as an event
+// (bridge_entry.cpp).
 void handleFileDrop(Application& app, const WindowHandle& window, std::vector<std::string> paths);
 
 }  // namespace quillory::shell

@@ -1,8 +1,207 @@
 // Installed by the shell at document start in every frame of every web view, before the page's
 // own scripts. The shell calls this function with what it knows of the window.
+//
+// It gives the page:
+//   window.__QUILLORY_INTERNALS__ = { windowLabel, invoke(module, message), ... }
+// and, on its own, the drag region, the edge-resizing reports, link opening, and stand-ins for
+// the page's notification, alert and confirm facilities.
 (function (init) {
   'use strict';
+
+  var DRAG_REGION = 'data-quillory-drag-region';
+  var handlers = (window.webkit && window.webkit.messageHandlers) || {};
+  var bridge = handlers.quillory;   // answers each message once, through the promise it returns
+  var pointer = handlers['quillory-pointer'];  // edge resizing; no answer, never the bridge's
+  var isTopFrame = window === window.top;
+  function ignore() {}
+
+  function errorText(error) {
+    if (typeof error === 'string') return error;
+    if (error && typeof error.message === 'string') return error.message;
+    return String(error);
+  }
+
+  // One request to the host. The two reply slots are the promise's resolve and reject: the host
+  // answers every request exactly once, later, with a JSON result or an error text. The message
+  // travels as JSON text, so the host decodes exactly what the page sent.
+  function invoke(module, message) {
+    return new Promise(function (resolve, reject) {
+      var text;
+      try {
+        text = JSON.stringify(message === undefined ? null : message);
+      } catch (error) {
+        reject(errorText(error));
+        return;
+      }
+      if (!bridge) {
+        reject('the host bridge is not available');
+        return;
+      }
+      bridge
+        .postMessage({ module: module == null ? null : String(module), message: text })
+        .then(resolve, function (error) {
+          reject(errorText(error));
+        });
+    });
+  }
+
+  // Page callbacks that the host calls, by id (the Event module's listeners).
+  var callbacks = new Map();
+  var nextCallback = 1;
+
   window.__QUILLORY_INTERNALS__ = {
     windowLabel: init.windowLabel,
+    invoke: invoke,
+    registerCallback: function (callback) {
+      var id = nextCallback++;
+      callbacks.set(id, callback);
+      return id;
+    },
+    unregisterCallback: function (id) {
+      callbacks.delete(id);
+    },
+    runCallback: function (id, data) {
+      var callback = callbacks.get(id);
+      if (typeof callback === 'function') callback(data);
+    },
+  };
+
+  function windowOperation(type) {
+    invoke('Window', { cmd: 'manage', data: { cmd: { type: type } } }).catch(ignore);
+  }
+
+  // ---- Page load -------------------------------------------------------------------------------
+
+  // The page-load notice, once per load of the window's page; it is not answered.
+  if (isTopFrame) invoke(null, { cmd: '__initialized', url: window.location.href }).catch(ignore);
+
+  // ---- Drag region -----------------------------------------------------------------------------
+
+  // A primary press on an element that itself carries the marker moves the window, and the
+  // second press of a double press toggles maximise. The listener is the first one on the window
+  // for the capture phase, so a press it takes reaches no other listener, the edge resizing's
+  // below among them.
+  window.addEventListener(
+    'mousedown',
+    function (event) {
+      var target = event.target;
+      if (event.button !== 0 || !target || typeof target.hasAttribute !== 'function') return;
+      if (!target.hasAttribute(DRAG_REGION)) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      windowOperation(event.detail === 2 ? '__toggleMaximize' : 'startDragging');
+    },
+    true
+  );
+
+  // ---- Edge resizing ---------------------------------------------------------------------------
+
+  // Every pointer move, and every press made with the primary button alone down, go to the host,
+  // which reads the pointer itself and shows a resize pointer or starts a resize at the edges.
+  if (pointer) {
+    window.addEventListener(
+      'mousemove',
+      function () {
+        pointer.postMessage('move');
+      },
+      true
+    );
+    window.addEventListener(
+      'mousedown',
+      function (event) {
+        if (event.buttons === 1) pointer.postMessage('press');
+      },
+      true
+    );
+  }
+
+  // ---- Links -----------------------------------------------------------------------------------
+
+  var OPENED_BY_HOST = ['http://', 'https://', 'mailto:', 'tel:'];
+
+  function opensInNewWindow(link) {
+    var target = link.getAttribute('target');
+    if (target) return target === '_blank';
+    var base = document.head && document.head.querySelector('base');
+    return !!base && base.getAttribute('target') === '_blank';
+  }
+
+  // A click on a link that would open a new window with an outside address: the host opens the
+  // address with the system's handler instead, and the web view stays where it is.
+  function onClick(event) {
+    for (var node = event.target; node; node = node.parentElement) {
+      if (node.nodeType !== 1) continue;
+      if (node.localName !== 'a' && node.localName !== 'area') continue;
+      var href = node.href;
+      if (typeof href !== 'string' || href === '') return;
+      var outside = OPENED_BY_HOST.some(function (prefix) {
+        return href.indexOf(prefix) === 0;
+      });
+      if (!outside || !opensInNewWindow(node)) return;
+      invoke('Shell', { cmd: 'open', path: href, with: null }).catch(ignore);
+      event.preventDefault();
+      return;
+    }
+  }
+
+  function listenForLinks() {
+    if (document.body) document.body.addEventListener('click', onClick);
+  }
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', listenForLinks, { once: true });
+  } else {
+    listenForLinks();
+  }
+
+  // ---- Notifications ---------------------------------------------------------------------------
+
+  // Permission comes from the host, asked once per load; until the answer comes it is "default".
+  var permission = 'default';
+
+  function Notification(title, options) {
+    if (!(this instanceof Notification)) throw new TypeError("Constructor Notification requires 'new'");
+    this.title = String(title);
+    this.body = options && options.body != null ? String(options.body) : '';
+    invoke('Notification', {
+      cmd: 'notification',
+      options: { title: this.title, body: this.body },
+    }).catch(ignore);
+  }
+  Object.defineProperty(Notification, 'permission', {
+    enumerable: true,
+    get: function () {
+      return permission;
+    },
+  });
+  Notification.requestPermission = function (callback) {
+    return invoke('Notification', { cmd: 'requestNotificationPermission' }).then(function (answer) {
+      permission = answer;
+      if (typeof callback === 'function') callback(answer);
+      return answer;
+    });
+  };
+  Object.defineProperty(window, 'Notification', {
+    value: Notification,
+    writable: true,
+    configurable: true,
+  });
+  invoke('Notification', { cmd: 'isNotificationPermissionGranted' }).then(function (granted) {
+    permission = granted ? 'granted' : 'denied';
+  }, ignore);
+
+  // ---- Alert and confirm -----------------------------------------------------------------------
+
+  // Both become requests to a dialog module, which the host does not have. An alert shows
+  // nothing. A confirmation cannot wait for the host's answer (the page expects it at once), so
+  // it answers false, as a declined one would, and the host refuses the request.
+  function messageText(message) {
+    return message === undefined ? '' : String(message);
+  }
+  window.alert = function (message) {
+    invoke('Dialog', { cmd: 'message', message: messageText(message) }).catch(ignore);
+  };
+  window.confirm = function (message) {
+    invoke('Dialog', { cmd: 'confirm', message: messageText(message) }).catch(ignore);
+    return false;
   };
 })

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/config.h"
 #include "shell/error.h"
 
 typedef struct _GtkWindow GtkWindow;
@@ -19,6 +20,8 @@ class MainLoopQueue;
 // a window that has been closed has none.
 struct WindowRecord {
     std::string label;
+    // What the window was created from; fixed for its life (no page operation changes a flag).
+    WindowDefinition definition;
     GtkWindow* window = nullptr;
     WebKitWebView* webView = nullptr;
     WebKitUserContentManager* contentManager = nullptr;
@@ -33,6 +36,7 @@ public:
         : record_(std::move(record)), loop_(std::move(loop)) {}
 
     const std::string& label() const { return record_->label; }
+    const WindowDefinition& definition() const { return record_->definition; }
 
     std::optional<Error> close() const;
     std::optional<Error> show() const;
@@ -45,6 +49,7 @@ public:
     GtkWindow* nativeWindow() const { return record_->window; }
     WebKitWebView* webView() const { return record_->webView; }
     WebKitUserContentManager* contentManager() const { return record_->contentManager; }
+    const WindowRecord& record() const { return *record_; }
 
     bool operator==(const WindowHandle& other) const { return record_ == other.record_; }
 

@@ -13,7 +13,6 @@
 #include "shell/application.h"
 #include "shell/downloads.h"
 #include "shell/main_loop.h"
-#include "shell/pattern.h"
 #include "shell/semver.h"
 #include "shell/worker_pool.h"
 
@@ -99,38 +98,6 @@ TEST(SemanticVersionParse, AcceptsValidVersionsOnly) {
                             "2.0.0+", "v2.0.0", "2..0", "-1.0.0"}) {
         EXPECT_FALSE(SemanticVersion::parse(bad)) << bad;
     }
-}
-
-TEST(CompiledPatternMatch, UnicodeWordCharactersAndWholeAddressFromTheStart) {
-    std::string error;
-    const auto scope =
-        CompiledPattern::compile(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)", &error);
-    ASSERT_TRUE(scope) << error;
-    EXPECT_EQ(scope->pattern().size(), 42u);
-    const struct {
-        const char* address;
-        bool passes;
-    } cases[] = {
-        {"https://example.org/page", true},
-        {"http://a/", true},
-        {"mailto:a", false},   // nothing after the word character
-        {"mailto:ab", true},
-        {"tel:12", true},
-        {"https://ção.br/x", true},  // \w is a Unicode letter
-        {"https://", false},
-        {"ftp://example.org/x", false},
-        {" https://example.org", false},
-        {"javascript:alert(1)", false},
-        {"https://\n", false},
-        {"https://a\xff\xfe", false},  // not UTF-8
-    };
-    for (const auto& c : cases) EXPECT_EQ(scope->matches(c.address), c.passes) << c.address;
-
-    // Long input neither crashes nor fails to answer.
-    EXPECT_TRUE(scope->matches("https://" + std::string(1 << 20, 'a')));
-    EXPECT_FALSE(CompiledPattern().matches("https://example.org"));
-    EXPECT_FALSE(CompiledPattern::compile("(unclosed", &error));
-    EXPECT_FALSE(error.empty());
 }
 
 TEST(LocalOrigin, PagesJoinTheOriginAndIndexIsItsRoot) {

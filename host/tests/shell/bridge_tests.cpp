@@ -1,0 +1,684 @@
+// The bridge in the real shell, under its own X server with openbox: requests from fixture pages
+// through the injected interface, window operations as the window manager reports them, the drag
+// region, edge resizing with the pointer the X server shows, link opening through a fixture
+// default handler, file drops (see bridge_probe.cpp).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "session.h"
+#include "x_cursor.h"
+
+namespace fs = std::filesystem;
+using namespace quillory::testing;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kNotFound = "webview not found: invalid label or it was closed";
+
+std::string artefact(const std::string& name) {
+    fs::create_directories(QUILLORY_ARTEFACT_DIR);
+    return std::string(QUILLORY_ARTEFACT_DIR) + "/" + name;
+}
+
+std::vector<std::pair<std::string, std::string>> reportLines(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos) lines.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    }
+    return lines;
+}
+
+// One run of the probe, driven through its command file.
+class Probe {
+public:
+    Probe(DisplaySession& session, const std::string& scenario, const std::string& name,
+          EnvChanges extraEnv = {})
+        : session_(session), out_(artefact(name + ".out")), err_(artefact(name + ".err")),
+          commands_(session.home.path() + "/commands") {
+        std::ofstream(commands_).flush();
+        ProcessOptions options;
+        options.argv = {QUILLORY_BRIDGE_PROBE, scenario, commands_};
+        options.env = session.environment();
+        for (auto& [k, v] : extraEnv) options.env[k] = v;
+        options.stdoutPath = out_;
+        options.stderrPath = err_;
+        process_.emplace(options);
+    }
+
+    pid_t pid() const { return process_->pid(); }
+    std::string errors() const { return readFile(err_); }
+
+    std::vector<std::string> values(const std::string& key) const {
+        std::vector<std::string> found;
+        for (const auto& [k, v] : reportLines(readFile(out_))) {
+            if (k == key) found.push_back(v);
+        }
+        return found;
+    }
+
+    bool waitLoaded(const std::string& label) {
+        return waitFor([&] { return !values("loaded." + label).empty(); }, 30s);
+    }
+
+    // Runs `body` as an async function in the page of `label`; its result as JSON.
+    json run(const std::string& label, const std::string& body) {
+        const int n = ++count_;
+        std::ofstream(commands_, std::ios::app) << label << "\t" << body << "\n";
+        std::string text;
+        waitFor(
+            [&] {
+                auto v = values("result." + std::to_string(n));
+                if (v.empty()) return false;
+                text = v.front();
+                return true;
+            },
+            20s);
+        if (text.empty()) return "no result";
+        return json::parse(text, nullptr, false);
+    }
+
+    // One request through the page's window.__QUILLORY_INTERNALS__.invoke: {"ok": result} or
+    // {"error": text}.
+    json ask(const std::string& label, const json& module, const json& message) {
+        return run(label, "return await ask(" + module.dump() + ", " + message.dump() + ");");
+    }
+    json window(const std::string& from, const std::string& target, const std::string& type) {
+        json data = {{"cmd", {{"type", type}}}};
+        if (!target.empty()) data["label"] = target;
+        return ask(from, "Window", {{"cmd", "manage"}, {"data", data}});
+    }
+
+    std::optional<int> finish(std::chrono::milliseconds timeout = 20s) { return process_->wait(timeout); }
+
+    std::optional<ClientWindow> find(const std::string& label) { return session_.x11.find(pid(), label); }
+
+private:
+    DisplaySession& session_;
+    std::string out_, err_, commands_;
+    int count_ = 0;
+    std::optional<Process> process_;
+};
+
+json ok(const json& v) { return {{"ok", v}}; }
+json refused(const std::string& text) { return {{"error", text}}; }
+std::string notAllowed(const std::string& name) {
+    return "'" + name + "' not in the allowlist (docs/allowlist.md)";
+}
+
+bool maximised(const ClientWindow& w) {
+    return w.has(w.netState, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           w.has(w.netState, "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+bool iconic(const ClientWindow& w) { return w.has(w.netState, "_NET_WM_STATE_HIDDEN"); }
+
+bool xdo(const DisplaySession& session, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runCapture(argv, {{"DISPLAY", session.display.display()}}).has_value();
+}
+
+void pointerTo(const DisplaySession& session, int x, int y) {
+    xdo(session, {"mousemove", std::to_string(x), std::to_string(y)});
+}
+
+// Presses `button` at (x, y), moves by (dx, dy) in steps and releases, as a hand does. The
+// pause after the press gives the page's request time to reach the window manager.
+void pressAndDrag(const DisplaySession& session, int x, int y, int dx, int dy, int button = 1) {
+    pointerTo(session, x, y);
+    std::this_thread::sleep_for(150ms);
+    xdo(session, {"mousedown", std::to_string(button)});
+    std::this_thread::sleep_for(400ms);
+    for (int step = 1; step <= 4; ++step) {
+        pointerTo(session, x + dx * step / 4, y + dy * step / 4);
+        std::this_thread::sleep_for(60ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    xdo(session, {"mouseup", std::to_string(button)});
+    std::this_thread::sleep_for(400ms);
+}
+
+void doublePress(const DisplaySession& session, int x, int y) {
+    pointerTo(session, x, y);
+    std::this_thread::sleep_for(150ms);
+    xdo(session, {"click", "--repeat", "2", "--delay", "80", "1"});
+}
+
+// Waits until the pointer's name is `expected`; gives the last name seen.
+std::string waitForCursor(CursorReader& cursor, const std::string& expected) {
+    std::string seen;
+    waitFor([&] { return (seen = cursor.name()) == expected; }, 3s);
+    return seen;
+}
+
+const std::set<std::string> kResizeNames = {"nw-resize", "n-resize", "ne-resize", "w-resize",
+                                            "e-resize",  "sw-resize", "s-resize", "se-resize"};
+
+}  // namespace
+
+// ---- requests and window operations -----------------------------------------------------------
+
+TEST(BridgeRequests, QueriesAnswerValuesOfTheirShapeAsTheWindowManagerHasTheWindows) {
+    DisplaySession session("bridge-queries");
+    Probe probe(session, "ops", "bridge-queries");
+    ASSERT_TRUE(probe.waitLoaded("main") && probe.waitLoaded("other")) << probe.errors();
+    const auto main = probe.find("main"), other = probe.find("other");
+    ASSERT_TRUE(main && other);
+
+    auto q = [&](const std::string& label, const std::string& type) {
+        const json a = probe.window("main", label, type);
+        EXPECT_TRUE(a.contains("ok")) << type << " of " << label << ": " << a;
+        return a.value("ok", json());
+    };
+    auto xy = [](int x, int y) { return json{{"x", x}, {"y", y}}; };
+    auto wh = [](int w, int h) { return json{{"width", w}, {"height", h}}; };
+
+    // The frameless window: client area and window are the same rectangle.
+    EXPECT_EQ(q("", "scaleFactor"), 1.0);
+    EXPECT_EQ(q("", "innerPosition"), xy(main->x, main->y));
+    EXPECT_EQ(q("main", "outerPosition"), xy(main->x, main->y));
+    EXPECT_EQ(q("main", "innerSize"), wh(480, 360));
+    EXPECT_EQ(q("main", "outerSize"), wh(480, 360));
+    // The framed one: the window manager's frame lies around the client area.
+    ASSERT_EQ(other->frameExtents.size(), 4u);
+    const long left = other->frameExtents[0], right = other->frameExtents[1],
+               top = other->frameExtents[2], bottom = other->frameExtents[3];
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(q("other", "innerPosition"), xy(other->x, other->y));
+    EXPECT_EQ(q("other", "outerPosition"), xy(other->x - left, other->y - top));
+    EXPECT_EQ(q("other", "innerSize"), wh(320, 240));
+    EXPECT_EQ(q("other", "outerSize"), wh(320 + left + right, 240 + top + bottom));
+
+    const struct {
+        const char* type;
+        json forMain, forOther;
+    } flags[] = {
+        {"isFullscreen", false, false},  {"isMinimized", false, false},
+        {"isMaximized", false, false},   {"isDecorated", false, true},
+        {"isResizable", true, false},    {"isMaximizable", true, true},
+        {"isMinimizable", true, true},   {"isClosable", true, true},
+        {"isVisible", true, true},       {"title", "Bridge main", "Bridge other"},
+    };
+    for (const auto& f : flags) {
+        EXPECT_EQ(q("main", f.type), f.forMain) << f.type;
+        EXPECT_EQ(q("other", f.type), f.forOther) << f.type;
+    }
+    EXPECT_TRUE(q("main", "isFocused").is_boolean());
+    // An empty label is the sender's window, as no label is.
+    EXPECT_EQ(probe.ask("other", "Window",
+                        {{"cmd", "manage"}, {"data", {{"label", ""}, {"cmd", {{"type", "title"}}}}}}),
+              ok("Bridge other"));
+
+    // Monitors: the one screen of the X server, in physical pixels.
+    const json monitors = q("main", "availableMonitors");
+    ASSERT_TRUE(monitors.is_array() && monitors.size() == 1) << monitors;
+    const json& m = monitors[0];
+    EXPECT_TRUE(m["name"].is_string() || m["name"].is_null()) << m;
+    EXPECT_EQ(m["size"], wh(1920, 1080));
+    EXPECT_EQ(m["position"], xy(0, 0));
+    EXPECT_EQ(m["scaleFactor"], 1.0);
+    EXPECT_EQ(q("main", "currentMonitor"), m);
+    const json primary = q("other", "primaryMonitor");
+    EXPECT_TRUE(primary.is_null() || primary == m) << primary;
+    const json theme = q("main", "theme");
+    EXPECT_TRUE(theme == "light" || theme == "dark") << theme;
+
+    // The other modules: answers from the configuration and the fixed notification answers.
+    EXPECT_EQ(probe.ask("other", "App", {{"cmd", "getAppVersion"}}), ok("0.3.0"));
+    EXPECT_EQ(probe.ask("other", "App", {{"cmd", "getAppName"}}), ok("Bridge probe"));
+    EXPECT_TRUE(probe.ask("other", "App", {{"cmd", "getShellVersion"}}).value("ok", json()).is_string());
+    EXPECT_EQ(probe.ask("main", "Notification", {{"cmd", "isNotificationPermissionGranted"}}), ok(false));
+    EXPECT_EQ(probe.ask("main", "Notification", {{"cmd", "requestNotificationPermission"}}), ok("denied"));
+    EXPECT_EQ(probe.ask("main", "Notification", {{"cmd", "notification"}, {"options", {{"title", "x"}}}}),
+              refused(notAllowed("notification > all")));
+
+    ASSERT_TRUE(requestClose(session.display, main->id));
+    ASSERT_TRUE(requestClose(session.display, other->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+TEST(BridgeRequests, ActionsChangeTheWindowAsTheWindowManagerReportsAndRefusalsChangeNothing) {
+    DisplaySession session("bridge-actions");
+    Probe probe(session, "ops", "bridge-actions");
+    ASSERT_TRUE(probe.waitLoaded("main") && probe.waitLoaded("other")) << probe.errors();
+
+    // Each step: a request from a page ("other" names "main"; "main" names no window, so it is
+    // for its own), then what the window manager must come to say of "main", and what the bridge
+    // then answers of it.
+    // A minimised window is unmapped and iconic; a hidden one unmapped and withdrawn.
+    const struct {
+        const char* from;
+        const char* type;
+        bool maximised, minimised, visible;
+    } steps[] = {
+        {"other", "maximize", true, false, true},
+        {"other", "toggleMaximize", false, false, true},
+        {"main", "toggleMaximize", true, false, true},
+        {"main", "unmaximize", false, false, true},
+        {"main", "__toggleMaximize", true, false, true},
+        {"other", "__toggleMaximize", false, false, true},
+        {"main", "minimize", false, true, true},
+        {"other", "unminimize", false, false, true},
+        {"other", "hide", false, false, false},
+        {"other", "show", false, false, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(s.from) + " asks " + s.type);
+        const std::string target = std::string(s.from) == "main" ? "" : "main";
+        EXPECT_EQ(probe.window(s.from, target, s.type), ok(nullptr));
+        std::optional<ClientWindow> w;
+        std::string wmState;
+        const bool reached = waitFor(
+            [&] {
+                w = probe.find("main");
+                if (!w || maximised(*w) != s.maximised) return false;
+                if (w->viewable != (s.visible && !s.minimised)) return false;
+                if (!s.visible) return true;
+                wmState = runCapture({"xprop", "-id", std::to_string(w->id), "WM_STATE"},
+                                     {{"DISPLAY", session.display.display()}})
+                              .value_or("");
+                const bool iconicState = wmState.find("window state: Iconic") != std::string::npos;
+                return iconic(*w) == s.minimised && iconicState == s.minimised;
+            },
+            10s);
+        ASSERT_TRUE(reached) << (w ? ::testing::PrintToString(w->netState) : "gone") << wmState;
+        EXPECT_EQ(probe.window("other", "main", "isMaximized"), ok(s.maximised));
+        EXPECT_EQ(probe.window("other", "main", "isMinimized"), ok(s.minimised));
+        EXPECT_EQ(probe.window("other", "main", "isVisible"), ok(s.visible));
+    }
+
+    // Refused operations and a label no window has: the error text, and the window stays.
+    const auto before = probe.find("main");
+    ASSERT_TRUE(before);
+    const json setTitle = {{"cmd", "manage"},
+                           {"data", {{"cmd", {{"type", "setTitle"}, {"payload", "changed"}}}}}};
+    EXPECT_EQ(probe.ask("main", "Window", setTitle), refused(notAllowed("window > setTitle")));
+    const json setSize = json::parse(R"({"cmd": "manage", "data": {"label": "main", "cmd":
+        {"type": "setSize", "payload": {"type": "Physical", "data": {"width": 200, "height": 100}}}}})");
+    EXPECT_EQ(probe.ask("other", "Window", setSize), refused(notAllowed("window > setSize")));
+    EXPECT_EQ(probe.window("main", "", "setFocus"), refused(notAllowed("window")));
+    EXPECT_EQ(probe.window("main", "", "__toggleDevtools"), refused(notAllowed("devtools")));
+    EXPECT_EQ(probe.window("other", "nosuch", "close"), refused(kNotFound));
+    EXPECT_EQ(probe.window("other", "nosuch", "isVisible"), refused(kNotFound));
+    EXPECT_EQ(probe.ask("main", "Window", {{"cmd", "createWebview"}}), refused(notAllowed("window > create")));
+    std::this_thread::sleep_for(500ms);
+    const auto after = probe.find("main");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->title, "Bridge main");
+    EXPECT_EQ(std::tie(after->x, after->y, after->width, after->height),
+              std::tie(before->x, before->y, before->width, before->height));
+    EXPECT_TRUE(probe.find("other"));
+
+    // The internal toggle does nothing on a window that is not resizable.
+    EXPECT_EQ(probe.window("other", "", "__toggleMaximize"), ok(nullptr));
+    std::this_thread::sleep_for(700ms);
+    EXPECT_FALSE(maximised(*probe.find("other")));
+
+    // Closing: "other" from main's page; then "main" from its own, which ends the process.
+    EXPECT_EQ(probe.window("main", "other", "close"), ok(nullptr));
+    EXPECT_TRUE(waitFor([&] { return !probe.find("other"); }, 10s));
+    EXPECT_EQ(probe.window("main", "other", "isVisible"), refused(kNotFound));
+    // The page goes with its window, so nothing waits for this answer (and the probe's own call
+    // returns before the request is sent).
+    EXPECT_EQ(probe.run("main",
+                        "setTimeout(() => ask('Window', {cmd: 'manage', data: {cmd: {type: 'close'}}}), 200);"
+                        "return 'sent';"),
+              "sent");
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+TEST(BridgeRequests, APageFromAnotherOriginIsRefusedWithItsLabelAndAddress) {
+    DisplaySession session("bridge-origin");
+    Probe probe(session, "pointer", "bridge-origin");
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    EXPECT_EQ(probe.run("main", "!foreign"), "loading");
+    ASSERT_TRUE(waitFor([&] { return probe.values("loaded.main").size() >= 2; }, 20s));
+    const json answer = probe.run(
+        "main",
+        "try { return {ok: await window.__QUILLORY_INTERNALS__.invoke('App', {cmd: 'getAppVersion'})}; }"
+        " catch (error) { return {error}; }");
+    EXPECT_EQ(answer, refused("request refused: the page `https://example.org/foreign.html` in "
+                              "window `main` is not served from the application's own origin"));
+    auto main = probe.find("main");
+    ASSERT_TRUE(main && requestClose(session.display, main->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+// ---- the injected page script's own parts -----------------------------------------------------
+
+TEST(PageScript, NotificationPermissionReadsDeniedAndDialogsBecomeRefusedRequests) {
+    DisplaySession session("bridge-script");
+    Probe probe(session, "pointer", "bridge-script");
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    // The permission query of the page load has been answered by now.
+    EXPECT_EQ(probe.run("main", "return Notification.permission;"), "denied");
+    EXPECT_EQ(probe.run("main", "return await Notification.requestPermission();"), "denied");
+    // A confirmation answers false at once; an alert returns nothing and shows nothing (no
+    // dialog window appears).
+    EXPECT_EQ(probe.run("main", "return [window.confirm('sure?'), window.alert('hello')];"),
+              json::array({false, nullptr}));
+    EXPECT_EQ(probe.ask("main", "Dialog", {{"cmd", "confirm"}, {"message", "sure?"}}),
+              refused("The `Dialog` module is not enabled. You must enable one of its APIs in the allowlist."));
+    EXPECT_EQ(probe.ask("main", nullptr, {{"cmd", "plugin:fs|read"}}), refused("not implemented"));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(session.x11.windowsOf(probe.pid()).size(), 1u);
+
+    // Events: a page's listener gets what is emitted, and nothing once it is removed.
+    const json id = probe.run("main", "return (await listenTo('fixture:ping')).ok;");
+    ASSERT_TRUE(id.is_number()) << id;
+    const json emit = {{"cmd", "emit"}, {"event", "fixture:ping"}, {"windowLabel", nullptr}, {"payload", {{"n", 1}}}};
+    EXPECT_EQ(probe.ask("main", "Event", emit), ok(nullptr));
+    EXPECT_EQ(probe.ask("main", "Event", {{"cmd", "unlisten"}, {"event", "fixture:ping"}, {"eventId", id}}), ok(nullptr));
+    EXPECT_EQ(probe.ask("main", "Event", emit), ok(nullptr));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(probe.run("main", "return events;"),
+              json::array({{{"event", "fixture:ping"}, {"id", id}, {"payload", {{"n", 1}}}}}));
+
+    auto main = probe.find("main");
+    ASSERT_TRUE(main && requestClose(session.display, main->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+// ---- the drag region --------------------------------------------------------------------------
+
+TEST(DragRegion, APrimaryPressOnTheMarkedElementMovesTheWindowAndADoublePressTogglesMaximise) {
+    DisplaySession session("bridge-drag");
+    Probe probe(session, "pointer", "bridge-drag");
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    auto w = probe.find("main");
+    ASSERT_TRUE(w && w->viewable);
+    const int x0 = w->x, y0 = w->y;
+
+    // The bare bar: the window follows the pointer; the page's own press listener never saw it.
+    pressAndDrag(session, x0 + 100, y0 + 15, 120, 90);
+    ASSERT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->x == x0 + 120 && w->y == y0 + 90; }, 5s))
+        << w->x << "," << w->y;
+    EXPECT_EQ(probe.run("main", "return presses;"), json::array());
+    const int x1 = w->x, y1 = w->y;
+
+    // A secondary press on the bar, and a primary one on an element inside it, move nothing;
+    // the page gets them.
+    pressAndDrag(session, x1 + 100, y1 + 15, 80, 60, 3);
+    const json child = probe.run("main", "return centreOf('child');");
+    const auto c = json::parse(child.get<std::string>());
+    pressAndDrag(session, x1 + c["x"].get<int>(), y1 + c["y"].get<int>(), 80, 60);
+    w = probe.find("main");
+    EXPECT_EQ(std::pair(w->x, w->y), std::pair(x1, y1));
+    EXPECT_EQ(probe.run("main", "return presses.map((p) => [p.button, p.id]);"),
+              json::parse(R"([[2, "bar"], [0, "child"]])"));
+
+    // A double press on the bar maximises; another restores. (The web view counts a press as
+    // the next of a run when it follows the last one within the double-click time at the same
+    // place in the window, so the second pair waits.)
+    doublePress(session, x1 + 100, y1 + 15);
+    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && maximised(*w); }, 5s));
+    std::this_thread::sleep_for(1s);
+    w = probe.find("main");
+    doublePress(session, w->x + 100, w->y + 15);
+    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && !maximised(*w); }, 5s));
+    EXPECT_EQ(std::pair(w->width, w->height), std::pair(480, 360));
+
+    ASSERT_TRUE(requestClose(session.display, w->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+// ---- edge resizing ----------------------------------------------------------------------------
+
+TEST(EdgeResizing, TheBorderZonesShowResizePointersAndAPressThereResizes) {
+    DisplaySession session("bridge-edges");
+    Probe probe(session, "pointer", "bridge-edges");
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    auto w = probe.find("main");
+    ASSERT_TRUE(w && w->viewable);
+    CursorReader cursor(session.display.display());
+    const int x = w->x, y = w->y, r = x + w->width, b = y + w->height;
+
+    // The border is 5 pixels at 96 dpi: x < left + 5 is the left zone, x >= right - 5 the right.
+    const struct {
+        int px, py;
+        const char* shown;  // "" for the page's own pointer
+    } points[] = {
+        {x + 240, y + 200, ""},       {x + 4, y + 200, "w-resize"}, {x + 5, y + 200, ""},
+        {r - 5, y + 200, "e-resize"}, {r - 6, y + 200, ""},         {x + 240, b - 1, "s-resize"},
+        {x + 240, y + 2, "n-resize"},  // over the drag region
+        {x + 1, y + 1, "nw-resize"},  {r - 1, y + 3, "ne-resize"},  {x + 2, b - 2, "sw-resize"},
+        {r - 1, b - 1, "se-resize"},  {x + 240, y + 200, ""},
+    };
+    for (const auto& p : points) {
+        pointerTo(session, p.px, p.py);
+        if (*p.shown) {
+            EXPECT_EQ(waitForCursor(cursor, p.shown), p.shown) << p.px - x << "," << p.py - y;
+        } else {
+            std::this_thread::sleep_for(400ms);
+            EXPECT_FALSE(kResizeNames.contains(cursor.name())) << p.px - x << "," << p.py - y;
+        }
+    }
+
+    // A press on the right edge resizes from it; one in the bottom-right corner from there.
+    pressAndDrag(session, r - 2, y + 200, 60, 0);
+    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->width == 540; }, 5s)) << w->width;
+    pressAndDrag(session, x + 538, b - 2, 40, 30);
+    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->width == 580 && w->height == 390; }, 5s))
+        << w->width << "x" << w->height;
+    EXPECT_EQ(std::pair(w->x, w->y), std::pair(x, y));
+
+    // In the top zone over the drag region a press moves the window.
+    pressAndDrag(session, x + 240, y + 2, 50, 40);
+    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->x == x + 50 && w->y == y + 40; }, 5s))
+        << w->x - x << "," << w->y - y;
+    EXPECT_EQ(std::pair(w->width, w->height), std::pair(580, 390));
+
+    // Maximised: no resize pointer and no resizing at the edges.
+    EXPECT_EQ(probe.window("main", "", "maximize"), ok(nullptr));
+    ASSERT_TRUE(waitFor([&] { w = probe.find("main"); return w && maximised(*w); }, 5s));
+    const int mw = w->width, mh = w->height;
+    pointerTo(session, w->x + 300, w->y + 200);
+    pointerTo(session, w->x + w->width - 2, w->y + 200);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_FALSE(kResizeNames.contains(cursor.name())) << cursor.name();
+    pressAndDrag(session, w->x + w->width - 2, w->y + 200, -80, 0);
+    w = probe.find("main");
+    EXPECT_TRUE(maximised(*w));
+    EXPECT_EQ(std::pair(w->width, w->height), std::pair(mw, mh));
+
+    ASSERT_TRUE(requestClose(session.display, w->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+TEST(EdgeResizing, NothingOnAFullScreenWindowThatIsNotResizableLikeTheSplash) {
+    DisplaySession session("bridge-splash");
+    Probe probe(session, "splash", "bridge-splash");
+    ASSERT_TRUE(probe.waitLoaded("splashscreen")) << probe.errors();
+    std::optional<ClientWindow> w;
+    ASSERT_TRUE(waitFor([&] { w = probe.find("splashscreen"); return w && w->fullscreen(); }, 10s));
+    CursorReader cursor(session.display.display());
+    const int sw = w->width, sh = w->height;
+
+    for (auto [px, py] : {std::pair{1, sh / 2}, {sw - 2, sh / 2}, {sw / 2, sh - 1}, {1, sh - 1}}) {
+        pointerTo(session, px, py);
+        std::this_thread::sleep_for(400ms);
+        EXPECT_FALSE(kResizeNames.contains(cursor.name())) << px << "," << py << ": " << cursor.name();
+    }
+    pressAndDrag(session, 2, sh / 2, 200, 0);
+    pressAndDrag(session, sw - 2, sh - 2, -200, -100);
+    // A double press on its drag region does not toggle maximise either.
+    doublePress(session, sw / 2, 15);
+    std::this_thread::sleep_for(700ms);
+    w = probe.find("splashscreen");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->fullscreen());
+    EXPECT_FALSE(maximised(*w));
+    EXPECT_EQ(std::tuple(w->x, w->y, w->width, w->height), std::tuple(0, 0, sw, sh));
+
+    ASSERT_TRUE(requestClose(session.display, w->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+TEST(EdgeResizing, AtScaleTwoPositionsSizesAndTheBorderAreInPhysicalPixels) {
+    DisplayOptions options;
+    options.width = 3200;
+    options.height = 1800;
+    DisplaySession session("bridge-scale", options);
+    Probe probe(session, "ops", "bridge-scale", {{"GDK_SCALE", "2"}});
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    auto w = probe.find("main");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(probe.window("main", "", "scaleFactor"), ok(2.0));
+    EXPECT_EQ(probe.window("main", "", "innerSize"), ok({{"width", 960}, {"height", 720}}));
+    EXPECT_EQ(std::pair(w->width, w->height), std::pair(960, 720));
+    EXPECT_EQ(probe.window("main", "", "outerPosition"), ok({{"x", w->x}, {"y", w->y}}));
+    const json m = probe.window("main", "", "currentMonitor").value("ok", json());
+    EXPECT_EQ(m["size"], json({{"width", 3200}, {"height", 1800}}));
+    EXPECT_EQ(m["scaleFactor"], 2.0);
+
+    // 5 pixels at 192 dpi: a border of 10 physical pixels.
+    CursorReader cursor(session.display.display());
+    pointerTo(session, w->x + 9, w->y + 300);
+    EXPECT_EQ(waitForCursor(cursor, "w-resize"), "w-resize");
+    pointerTo(session, w->x + 10, w->y + 300);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_FALSE(kResizeNames.contains(cursor.name())) << cursor.name();
+
+    ASSERT_TRUE(requestClose(session.display, w->id));
+    ASSERT_TRUE(requestClose(session.display, probe.find("other")->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+// ---- links ------------------------------------------------------------------------------------
+
+namespace {
+
+// A default handler for https in the test's own XDG folders, and a program "xdg-open" in a
+// folder that is the probe's whole PATH, both recording every address they get, one a line
+// ("xdg-open ADDRESS" for the program).
+std::string installFixtureHandlers(const DisplaySession& session) {
+    const std::string home = session.home.path();
+    const std::string opened = home + "/opened.txt";
+    const std::string bin = home + "/bin";
+    fs::create_directories(bin);
+    auto script = [&](const std::string& path, const std::string& prefix) {
+        std::ofstream(path) << "#!/bin/sh\nprintf '" << prefix << "%s\\n' \"$1\" >> '" << opened << "'\n";
+        chmod(path.c_str(), 0755);
+    };
+    script(home + "/record-address", "");
+    script(bin + "/xdg-open", "xdg-open ");
+    const std::string apps = session.home.dataHome() + "/applications";
+    fs::create_directories(apps);
+    std::ofstream(apps + "/fixture-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Fixture browser\nExec=" << home
+        << "/record-address %u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\nNoDisplay=true\n";
+    std::ofstream(session.home.configHome() + "/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/https=fixture-browser.desktop\n"
+           "x-scheme-handler/http=fixture-browser.desktop\n";
+    return opened;
+}
+
+}  // namespace
+
+TEST(LinkOpening, ABlankLinkToAnAllowedAddressGoesToTheDefaultHandlerAndThePageStays) {
+    DisplaySession session("bridge-links");
+    const std::string opened = installFixtureHandlers(session);
+    Probe probe(session, "links", "bridge-links", {{"PATH", session.home.path() + "/bin"}});
+    ASSERT_TRUE(probe.waitLoaded("main") && probe.waitLoaded("base")) << probe.errors();
+    const std::size_t mainLoads = probe.values("started.main").size();
+    const std::size_t baseLoads = probe.values("started.base").size();
+    auto clickOn = [&](const std::string& label, const std::string& id) {
+        auto w = probe.find(label);
+        const auto c = json::parse(probe.run(label, "return centreOf('" + id + "');").get<std::string>());
+        pointerTo(session, w->x + c["x"].get<int>(), w->y + c["y"].get<int>());
+        std::this_thread::sleep_for(100ms);
+        xdo(session, {"click", "1"});
+    };
+    auto openedLines = [&] {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile(opened));
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    };
+
+    // A click on the text inside a _blank link, and on a link that takes _blank from the
+    // document's base element.
+    clickOn("main", "inner");
+    EXPECT_TRUE(waitFor([&] { return openedLines().size() == 1; }, 10s)) << probe.errors();
+    clickOn("base", "untargeted");
+    EXPECT_TRUE(waitFor([&] { return openedLines().size() == 2; }, 10s)) << probe.errors();
+    EXPECT_EQ(openedLines(), (std::vector<std::string>{"https://example.org/opened?q=1&r=%C3%A7",
+                                                       "https://example.org/by-base"}));
+    // Neither web view went anywhere.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(probe.values("started.main").size(), mainLoads);
+    EXPECT_EQ(probe.values("started.base").size(), baseLoads);
+    EXPECT_EQ(probe.run("main", "return location.href;"), "quillory://localhost/bridge.html");
+
+    // Shell open asked directly: outside the scope, and a handler that cannot start.
+    const std::string scopeRefusal =
+        "failed to open: Scoped command argument at position 0 was found, but failed regex "
+        "validation ^((mailto:\\w+)|(tel:\\w+)|(https?://\\w+)).+";
+    for (const char* address : {"mailto:a", "ftp://example.org/x", "file:///etc/passwd", "https://"}) {
+        EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "open"}, {"path", address}, {"with", nullptr}}),
+                  refused(scopeRefusal))
+            << address;
+    }
+    // A program of the shell's list gets the address as its one argument; one that is not there
+    // fails with the system's text.
+    const json viaProgram = {{"cmd", "open"}, {"path", "https://example.org/a b;c"}, {"with", "xdg-open"}};
+    EXPECT_EQ(probe.ask("main", "Shell", viaProgram), ok(nullptr));
+    EXPECT_TRUE(waitFor([&] { return openedLines().size() == 3; }, 10s));
+    const json missing = {{"cmd", "open"}, {"path", "https://example.org/"}, {"with", "firefox"}};
+    EXPECT_EQ(probe.ask("main", "Shell", missing),
+              refused("failed to open: Scoped shell IO error: Failed to execute child process "
+                      "\u201cfirefox\u201d (No such file or directory)"));
+    EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "execute"}, {"program", "sh"}, {"args", {"-c", "true"}}}),
+              refused(notAllowed("shell > execute or shell > sidecar")));
+    EXPECT_EQ(openedLines().size(), 3u);
+    EXPECT_EQ(openedLines().back(), "xdg-open https://example.org/a b;c");
+
+    // A link without _blank is the web view's to follow.
+    clickOn("main", "same");
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto started = probe.values("started.main");
+            return std::find(started.begin(), started.end(), "https://example.org/followed") != started.end();
+        },
+        10s));
+    EXPECT_EQ(openedLines().size(), 3u);
+
+    for (const char* label : {"main", "base"}) ASSERT_TRUE(requestClose(session.display, probe.find(label)->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+// ---- file drops -------------------------------------------------------------------------------
+
+TEST(FileDrops, ADropIsReportedToThePageAsAShellEventAndThePageStays) {
+    DisplaySession session("bridge-drop");
+    Probe probe(session, "pointer", "bridge-drop");
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    ASSERT_TRUE(probe.run("main", "return (await listenTo('quillory://file-drop')).ok;").is_number());
+    const std::size_t loads = probe.values("started.main").size();
+    auto w = probe.find("main");
+    const std::string file = session.home.path() + "/dropped file.txt";
+    std::ofstream(file) << "dropped\n";
+    ASSERT_TRUE(runCapture({QUILLORY_XDND_DROP, std::to_string(w->id), std::to_string(w->x + 200),
+                            std::to_string(w->y + 200), "file://" + session.home.path() + "/dropped%20file.txt"},
+                           {{"DISPLAY", session.display.display()}}));
+    json events;
+    EXPECT_TRUE(waitFor([&] { events = probe.run("main", "return events;"); return events.size() == 1; }, 10s));
+    ASSERT_EQ(events.size(), 1u) << events;
+    EXPECT_EQ(events[0]["event"], "quillory://file-drop");
+    EXPECT_EQ(events[0]["payload"], json({{"paths", {file}}}));
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(probe.values("started.main").size(), loads);
+    EXPECT_EQ(probe.run("main", "return location.href;"), "quillory://localhost/bridge.html");
+    ASSERT_TRUE(requestClose(session.display, w->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
