@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { Key } from 'selenium-webdriver';
-import { makeHome, sha256, startApp, waitForFile } from './support/app.mjs';
+import { makeHome, stopAll, sha256, startApp, waitForFile } from './support/app.mjs';
 import {
   boardColumns,
   boardSuggestions,
@@ -42,6 +42,7 @@ before(async () => {
   modules = await loadPageModules();
 });
 after(async () => {
+  await stopAll();
   await modules?.close();
 });
 
@@ -86,7 +87,7 @@ const draftsFor = (kind) => Array.from({ length: 7 }, (_, i) => `${kind.label} $
 
 describe('the road of one script in the real program', () => {
   for (const [index, kind] of kinds.entries()) {
-    it(`${kind.label}: from the kind choice to the Word file and back to a new script`, async () => {
+    it(`${kind.label}: from the kind choice to the Word file and back to a new script`, { timeout: 120_000 }, async () => {
       const home = await makeHome(`road-${kind.value}`);
       const app = await startApp(home, { name: `road-${kind.value}` });
       const { driver } = app;

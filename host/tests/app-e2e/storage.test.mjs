@@ -8,7 +8,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { Key } from 'selenium-webdriver';
-import { makeHome, startApp, waitForFile, waitUntil } from './support/app.mjs';
+import { makeHome, stopAll, startApp, waitForFile, waitUntil } from './support/app.mjs';
 import {
   boardColumns,
   button,
@@ -40,6 +40,7 @@ before(async () => {
   modules = await loadPageModules();
 });
 after(async () => {
+  await stopAll();
   await modules?.close();
 });
 
@@ -75,7 +76,7 @@ async function reload(app, route) {
 }
 
 describe('the storage across runs of the program', () => {
-  it('is kept in the data folder, and the next start begins on "/" with it empty', async () => {
+  it('is kept in the data folder, and the next start begins on "/" with it empty', { timeout: 120_000 }, async () => {
     const home = await makeHome('restart');
     try {
       const first = await startApp(home, { name: 'restart-1' });
@@ -115,7 +116,7 @@ describe('the storage across runs of the program', () => {
 });
 
 describe('a reload on a workflow screen', () => {
-  it('keeps the editor, the board and the review working from the lists they read', async () => {
+  it('keeps the editor, the board and the review working from the lists they read', { timeout: 120_000 }, async () => {
     const home = await makeHome('reload');
     const app = await startApp(home, { name: 'reload' });
     const { driver } = app;

@@ -2,10 +2,10 @@
 // screen, the window state read from the window manager, a drag of the bare bar, the close
 // button ending the program; and WebKitWebDriver starting the programs itself, the test build
 // driven, the released program refusing.
-import { describe, it } from 'node:test';
+import { after, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { promisify } from 'node:util';
 import {
   automationBinary,
@@ -13,15 +13,19 @@ import {
   dragBy,
   makeHome,
   newSession,
+  processEnded,
   productName,
   releaseBinary,
+  sleep,
   startApp,
   startDriver,
   startProcess,
+  stopAll,
   waitUntil,
 } from './support/app.mjs';
 
 const run = promisify(execFile);
+after(stopAll);
 const x11Windows = async (pid) => JSON.parse((await run(process.env.QUILLORY_X11_WINDOWS, [String(pid)])).stdout);
 
 const BAR = 30; // the title bar's height; its three 30 × 30 buttons sit at its right end
@@ -41,18 +45,8 @@ async function screenPixel(x, y) {
 const near = (a, b, tolerance = 6) => [16, 8, 0].every((s) => Math.abs(((a >> s) & 255) - ((b >> s) & 255)) <= tolerance);
 const HEADER = 0x343b80; // the page header under the bar, drawn by the page's first render
 
-/** Whether a process has ended (gone, or a zombie its parent has not reaped yet). */
-function ended(pid) {
-  if (!existsSync(`/proc/${pid}/stat`)) return true;
-  try {
-    return readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].startsWith('Z');
-  } catch {
-    return true;
-  }
-}
-
 describe('the title bar of the real window', () => {
-  it('minimises, maximises and restores by its buttons, moves by a drag of the bare bar, and closes the program', async () => {
+  it('minimises, maximises and restores by its buttons, moves by a drag of the bare bar, and closes the program', { timeout: 120_000 }, async () => {
     const home = await makeHome('titlebar');
     const app = await startApp(home, { name: 'titlebar' });
     const { driver } = app;
@@ -88,11 +82,14 @@ describe('the title bar of the real window', () => {
         .catch(async (error) => assert.fail(`${error.message}: ${JSON.stringify(await main())} from ${JSON.stringify(back)}`));
       assert.deepEqual([moved.width, moved.height], [1280, 720]);
       assert.equal(maximized(moved), false);
-      await app.screenshot('window-moved');
+      await app.screenshot('window-moved', { wholeScreen: true });
 
       // A double click on the bare bar maximises, another restores.
       await clickAt(moved.x + 400, moved.y + BAR / 2, { repeat: 2 });
       await waitForWindow((w) => maximized(w), 'maximised by a double click');
+      // (Presses at the same place in the window within the double-click time would count on as a
+      // third and a fourth: the second pair waits.)
+      await sleep(1000);
       const top = await main();
       await clickAt(top.x + 400, top.y + BAR / 2, { repeat: 2 });
       const again = await waitForWindow((w) => !maximized(w) && w.width === 1280, 'restored by a double click');
@@ -108,7 +105,7 @@ describe('the title bar of the real window', () => {
     }
   });
 
-  it('its close button ends the released program with exit code 0', async () => {
+  it('its close button ends the released program with exit code 0', { timeout: 120_000 }, async () => {
     const home = await makeHome('release-close');
     const app = startProcess(releaseBinary(), [], home.env, 'release-close');
     try {
@@ -139,7 +136,7 @@ describe('WebKitWebDriver starting the program itself', () => {
     'webkitgtk:browserOptions': { binary, args: ['--automation'] },
   });
 
-  it('drives the test build\'s main window, and closing it there ends the program', async () => {
+  it('drives the test build\'s main window, and closing it there ends the program', { timeout: 120_000 }, async () => {
     const home = await makeHome('driver-launch');
     const { process: driverProcess, url } = await startDriver(home.env, [], 'driver-launch');
     let driver;
@@ -167,7 +164,7 @@ describe('WebKitWebDriver starting the program itself', () => {
 
       // The session closes its browsing context: the window goes, and with the last window the program.
       await driver.close();
-      await waitUntil(() => ended(pid), { what: 'the program to end' });
+      await waitUntil(() => processEnded(pid), { what: 'the program to end' });
     } finally {
       await driver?.quit().catch(() => {});
       await driverProcess.stop();
@@ -176,7 +173,7 @@ describe('WebKitWebDriver starting the program itself', () => {
     }
   });
 
-  it('a session that closes the test build\'s main window ends it with exit code 0', async () => {
+  it('a session that closes the test build\'s main window ends it with exit code 0', { timeout: 120_000 }, async () => {
     const home = await makeHome('driver-close');
     const app = await startApp(home, { name: 'driver-close' });
     try {
@@ -188,7 +185,7 @@ describe('WebKitWebDriver starting the program itself', () => {
     }
   });
 
-  it('gets no session from the released program', async () => {
+  it('gets no session from the released program', { timeout: 120_000 }, async () => {
     const home = await makeHome('driver-release');
     const { process: driverProcess, url } = await startDriver(home.env, [], 'driver-release');
     try {

@@ -4,7 +4,7 @@
 // xcompmgr), which gives DISPLAY and turns the session buses off.
 import { execFile, spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import net from 'node:net';
 import os from 'node:os';
@@ -120,6 +120,14 @@ function accepts(port) {
   });
 }
 
+const live = new Set();
+
+/** Stops every process started here that still runs (for an `after` hook: a test that timed out
+ * leaves its programs behind). */
+export async function stopAll() {
+  for (const p of [...live]) await p.stop();
+}
+
 /** A child process whose output is kept in memory and whose end can be awaited. */
 export function startProcess(file, args, env, name) {
   const child = spawn(file, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -137,7 +145,7 @@ export function startProcess(file, args, env, name) {
       resolve(status);
     });
   });
-  return {
+  const handle = {
     child,
     name,
     get pid() {
@@ -156,12 +164,25 @@ export function startProcess(file, args, env, name) {
     ended,
     /** The exit status, or null when it has not ended within `ms`. */
     wait: (ms) => Promise.race([ended, sleep(ms).then(() => null)]),
+    /**
+     * Ends the process (SIGTERM, then SIGKILL) and whatever it started that outlives it, such as
+     * a program that WebKitWebDriver launched; lets go of the output pipes, which such a program
+     * would hold open.
+     */
     async stop() {
-      if (status) return status;
-      child.kill('SIGTERM');
-      if (await Promise.race([ended, sleep(5000).then(() => null)])) return status;
-      child.kill('SIGKILL');
-      return ended;
+      const descendants = status ? [] : descendantsOf(child.pid);
+      if (!status) {
+        child.kill('SIGTERM');
+        if (!(await Promise.race([ended, sleep(5000).then(() => null)]))) {
+          child.kill('SIGKILL');
+          await ended;
+        }
+      }
+      for (const pid of descendants) await endPid(pid);
+      child.stdout.destroy();
+      child.stderr.destroy();
+      live.delete(handle);
+      return status;
     },
     async keepOutput() {
       const base = path.join(artefactDir(), name);
@@ -169,6 +190,44 @@ export function startProcess(file, args, env, name) {
       await writeFile(`${base}.err`, out.stderr);
     },
   };
+  live.add(handle);
+  return handle;
+}
+
+/** The processes under `pid`, children before their own children. */
+function descendantsOf(pid) {
+  let children = [];
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      children.push(...readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(/\s+/).filter(Boolean).map(Number));
+    }
+  } catch {
+    return [];
+  }
+  return children.flatMap((c) => [c, ...descendantsOf(c)]);
+}
+
+/** Whether process `pid` has ended (gone, or a zombie its parent has not reaped yet). */
+export const processEnded = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]?.startsWith('Z') ?? true;
+  } catch {
+    return true;
+  }
+};
+
+async function endPid(pid) {
+  for (const [signal, wait] of [['SIGTERM', 5000], ['SIGKILL', 5000]]) {
+    if (processEnded(pid)) return;
+    try {
+      process.kill(pid, signal);
+    } catch {
+      return;
+    }
+    const deadline = Date.now() + wait;
+    while (!processEnded(pid) && Date.now() < deadline) await sleep(50);
+  }
 }
 
 /** Starts WebKitWebDriver on a free port with `args` and the environment `env`. */
@@ -263,8 +322,11 @@ export class AppSession {
     return this.driver.executeScript('return window.__e2eErrors || []');
   }
 
-  /** A picture of the real window on the screen (what the compositor shows), kept as an artefact. */
-  async screenshot(name) {
+  /**
+   * A picture of the real window on the screen (what the compositor shows), or of the whole
+   * screen, kept as an artefact.
+   */
+  async screenshot(name, { wholeScreen = false } = {}) {
     // Two frames for the page to paint what it holds, and a moment for the compositor to show it.
     await this.driver.executeAsyncScript(
       'const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done()));',
@@ -272,7 +334,8 @@ export class AppSession {
     await sleep(300);
     const w = await this.window('main');
     const file = path.join(artefactDir(), `${name}.png`);
-    await run('import', ['-window', 'root', '-crop', `${w.width}x${w.height}+${w.x}+${w.y}`, '+repage', file]);
+    const crop = wholeScreen ? [] : ['-crop', `${w.width}x${w.height}+${w.x}+${w.y}`, '+repage'];
+    await run('import', ['-window', 'root', ...crop, file]);
     return file;
   }
 
@@ -304,15 +367,17 @@ export async function xdotool(...args) {
 }
 
 /** A press and release of the primary button at the screen point (x, y). */
+// (No --sync on the moves: xdotool then waits for a motion that never comes when the pointer is
+// already there.)
 export async function clickAt(x, y, { repeat = 1 } = {}) {
-  await xdotool('mousemove', '--sync', x, y);
+  await xdotool('mousemove', x, y);
   await sleep(100);
   await xdotool('click', '--repeat', repeat, '--delay', 80, 1);
 }
 
 /** A press at (x, y), a move in steps by (dx, dy), and a release, as a hand drags. */
 export async function dragBy(x, y, dx, dy, steps = 12) {
-  await xdotool('mousemove', '--sync', x, y);
+  await xdotool('mousemove', x, y);
   await sleep(100);
   await xdotool('mousedown', 1);
   await sleep(100);
