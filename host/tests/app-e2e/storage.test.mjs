@@ -44,17 +44,35 @@ after(async () => {
   await modules?.close();
 });
 
-/** The keys and values of the page's origin as the program left them on disk. */
+/** The keys and values of the page's origin in the program's data folder; null before there are any. */
 async function storedOnDisk(home) {
   const file = path.join(home.dataFolder, 'localstorage', 'quillory_localhost_0.localstorage');
   const { stdout } = await run('python3', [
     '-c',
-    `import json, sqlite3, sys
-rows = sqlite3.connect(sys.argv[1]).execute("select key, value from ItemTable").fetchall()
-print(json.dumps({k: bytes(v).decode("utf-16-le") for k, v in rows}))`,
+    `import json, os, sqlite3, sys
+try:
+    rows = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True).execute("select key, value from ItemTable").fetchall()
+    print(json.dumps({k: bytes(v).decode("utf-16-le") for k, v in rows}))
+except sqlite3.Error:
+    print("null")`,
     file,
   ]);
   return JSON.parse(stdout);
+}
+
+/**
+ * Waits until the data folder holds `expected`. The web engine writes the storage there a little
+ * after the page did, and what it has not written when the program ends is not kept.
+ */
+function waitForDisk(home, expected) {
+  return waitUntil(
+    async () => {
+      const stored = await storedOnDisk(home);
+      return JSON.stringify(stored && Object.fromEntries(Object.entries(stored).sort())) ===
+        JSON.stringify(Object.fromEntries(Object.entries(expected).sort()));
+    },
+    { timeout: 20_000, interval: 250, what: `the data folder to hold ${Object.keys(expected).join(', ') || 'nothing'}` },
+  );
 }
 
 const drafts = Array.from({ length: 7 }, (_, i) => `Rascunho ${i + 1}.`);
@@ -90,6 +108,7 @@ describe('the storage across runs of the program', () => {
         await waitForScreen(first.driver, '/script');
         left = await readStorage(first.driver);
         assert.deepEqual(Object.keys(left).sort(), ['finalOrder', 'leadsData', 'selectedItem']);
+        await waitForDisk(home, left);
         await first.closeByWindowManager();
         assert.deepEqual(await first.app.wait(15_000), { code: 0, signal: null });
       } finally {
@@ -103,6 +122,7 @@ describe('the storage across runs of the program', () => {
         assert.equal(await pathname(second.driver), '/');
         assert.deepEqual(await kindChoices(second.driver), kinds.map((k) => k.label));
         assert.deepEqual(await readStorage(second.driver), {});
+        await waitForDisk(home, {});
         await second.closeByWindowManager();
         assert.deepEqual(await second.app.wait(15_000), { code: 0, signal: null });
       } finally {

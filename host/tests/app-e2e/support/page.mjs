@@ -29,7 +29,7 @@ export async function loadPageModules() {
     configFile: fileURLToPath(new URL('../../../../vite.config.ts', import.meta.url)),
     logLevel: 'error',
     appType: 'custom',
-    server: { middlewareMode: true, hmr: false, watch: null },
+    server: { middlewareMode: true, hmr: false, ws: false, watch: null },
   });
   const reader = await server.ssrLoadModule('/export/testing/readDocx.ts');
   const model = await server.ssrLoadModule('/model/index.ts');
@@ -54,13 +54,23 @@ export async function parsedStorage(driver) {
 
 // ---- screens ----------------------------------------------------------------------------------------
 
+// What shows that a screen has rendered: the path changes before the router draws the new screen,
+// and for that moment the last one is still there.
+const screenMarks = {
+  '/': 'nav a',
+  '/leads': 'main button[aria-expanded]',
+  '/reorder': 'main [data-rfd-droppable-id]',
+  '/script': 'main p.font-semibold',
+};
+
 /** Waits until the page shows the screen of `route`. */
 export function waitForScreen(driver, route) {
   return waitUntil(
     () =>
       driver.executeScript(
-        'return location.pathname === arguments[0] && !!document.querySelector("#root section")',
+        'return location.pathname === arguments[0] && !!document.querySelector(arguments[1])',
         route,
+        screenMarks[route],
       ),
     { what: `the screen of ${route}` },
   );
@@ -88,14 +98,27 @@ export function editorBars(driver) {
   );
 }
 
-/** Opens every closed panel of the editor. */
+/** Waits for two frames: the page has then laid out and painted what its last change made. */
+export function settle(driver) {
+  return driver.executeAsyncScript(
+    'const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done()));',
+  );
+}
+
+/**
+ * Opens every closed panel of the editor, one at a time: an opening panel pushes the bars below
+ * it down, so each click waits for the last one's panel to be laid out.
+ */
 export async function openAllPanels(driver) {
-  // Each bar is brought to the middle of the editor's scrolling area first, as a user scrolls to it:
-  // the button strip at the bottom may cover it otherwise.
   for (const bar of await driver.findElements(By.css('main button[aria-expanded="false"]'))) {
+    // In the middle of the editor's scrolling area, as a user scrolls to it: the button strip at
+    // the bottom may cover it otherwise.
     await driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', bar);
+    await settle(driver);
     await bar.click();
+    await waitUntil(async () => (await bar.getAttribute('aria-expanded')) === 'true', { what: 'a panel to open' });
   }
+  await settle(driver);
   await waitUntil(
     () => driver.executeScript('return document.querySelectorAll("main textarea").length === 7'),
     { what: 'seven draft boxes' },
@@ -104,7 +127,12 @@ export async function openAllPanels(driver) {
 
 /** Ticks option `o` of module `m` through its label, as a user does. */
 export async function tick(driver, m, o) {
+  const box = await driver.findElement(By.id(`option-${m}-${o}`));
+  const before = await box.getAttribute('aria-checked');
   await driver.findElement(By.css(`label[for="option-${m}-${o}"]`)).click();
+  // Its keywords come in beneath the options and push what follows down.
+  await waitUntil(async () => (await box.getAttribute('aria-checked')) !== before, { what: `option ${m}-${o} to turn` });
+  await settle(driver);
 }
 
 /** The keyword pills of each panel, in module order. */
