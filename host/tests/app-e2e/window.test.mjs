@@ -185,7 +185,11 @@ describe('WebKitWebDriver starting the program itself', () => {
     }
   });
 
-  it('gets no session from the released program', { timeout: 120_000 }, async () => {
+  it('gets no session from the released program, which has no call that allows automation', { timeout: 120_000 }, async () => {
+    const calls = async (binary) => (await run('nm', ['-D', '--undefined-only', binary])).stdout;
+    assert.match(await calls(automationBinary()), /\bwebkit_web_context_set_automation_allowed\b/);
+    assert.doesNotMatch(await calls(releaseBinary()), /automation/);
+
     const home = await makeHome('driver-release');
     const { process: driverProcess, url } = await startDriver(home.env, [], 'driver-release');
     try {

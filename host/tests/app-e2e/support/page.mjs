@@ -223,9 +223,6 @@ export function reviewBlocks(driver) {
     }));`);
 }
 
-export const reviewAudioLine = (driver) =>
-  driver.executeScript('return document.querySelector("main > .rounded-lg .mb-5 ~ p").textContent');
-
 export const reviewTime = (driver) => driver.executeScript('return document.querySelector("main p.font-semibold").textContent');
 
 export const dialogCount = (driver) => driver.executeScript('return document.querySelectorAll("[role=alertdialog]").length');
