@@ -172,7 +172,7 @@ async function exportTime() {
     configFile,
     logLevel: 'error',
     appType: 'custom',
-    server: { middlewareMode: true, hmr: false, watch: null },
+    server: { middlewareMode: true, hmr: false, ws: false, watch: null },
   });
   try {
     const writer = await server.ssrLoadModule('/' + WRITER_SOURCE);

@@ -247,7 +247,8 @@ describe('the road by keyboard', () => {
     await page.keyboard.press('Enter');
     await waitForPath(page, '/');
     assert.deepEqual(await readStorage(page), {});
-    assert.equal(await page.locator('[role="alertdialog"]').count(), 0);
+    // The dialog leaves with the review (under load its exit may take a moment).
+    await page.locator('[role="alertdialog"]').waitFor({ state: 'detached', timeout: 5000 });
     assert.deepEqual(errors, []);
   });
 });

@@ -156,7 +156,7 @@ export async function loadDocxReader() {
     configFile: fileURLToPath(new URL('../../../vite.config.ts', import.meta.url)),
     logLevel: 'error',
     appType: 'custom',
-    server: { middlewareMode: true, hmr: false, watch: null },
+    server: { middlewareMode: true, hmr: false, ws: false, watch: null },
   });
   const reader = await server.ssrLoadModule('/export/testing/readDocx.ts');
   return { ...reader, close: () => server.close() };
