@@ -1,6 +1,8 @@
 # Thin wrapper: dependencies, configure, build, then run or test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# A Node.js fetched by scripts/install-deps (where the machine's own is too old) comes first.
+export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 
 .PHONY: all deps configure build run test clean
 all: build
