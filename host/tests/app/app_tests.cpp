@@ -22,16 +22,12 @@ constexpr std::uint8_t kDefaultIcon[] = {
 #include "icons/default_icon_rgba.inc"
 };
 
-std::string artefact(const std::string& name) {
-    fs::create_directories(QUILLORY_ARTEFACT_DIR);
-    return std::string(QUILLORY_ARTEFACT_DIR) + "/" + name;
-}
-
 // One run of the host; standard output and error go to files in the build folder.
 struct HostRun {
     HostRun(const EnvChanges& env, const std::string& name, std::vector<std::string> args = {},
             bool brokenStdout = false, const std::string& program = QUILLORY_BINARY)
-        : out(artefact(name + ".out")), err(artefact(name + ".err")) {
+        : out(artefactPath(QUILLORY_ARTEFACT_DIR, name + ".out")),
+          err(artefactPath(QUILLORY_ARTEFACT_DIR, name + ".err")) {
         ProcessOptions options;
         options.argv = {program};
         options.argv.insert(options.argv.end(), args.begin(), args.end());
@@ -202,7 +198,7 @@ TEST(SplashPicture, TransparentAroundThePictureThenTheMainWindow) {
 
     // Screenshots during the wait until the picture shows; one counts only if the wait was still
     // on when it was complete.
-    const std::string during = artefact("splash-during-wait.png");
+    const std::string during = artefactPath(QUILLORY_ARTEFACT_DIR, "splash-during-wait.png");
     std::optional<Screenshot> shot;
     while (host.output() != kBothLines && secondsSince(host.started) < 30) {
         if (host.output() == kFirstLine && viewable(session.x11.find(host.pid(), "splashscreen"))) {
@@ -233,7 +229,7 @@ TEST(SplashPicture, TransparentAroundThePictureThenTheMainWindow) {
 
     const auto main = waitForSwap(session, host.pid());
     ASSERT_TRUE(main) << host.errors();
-    const std::string after = artefact("after-swap.png");
+    const std::string after = artefactPath(QUILLORY_ARTEFACT_DIR, "after-swap.png");
     // The main window: painted (not the desktop) inside, the desktop outside.
     const int mx = std::max(main->x, 0), my = std::max(main->y, 0);
     const int mx1 = std::min(main->x + main->width, w), my1 = std::min(main->y + main->height, h);

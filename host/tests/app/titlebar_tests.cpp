@@ -2,25 +2,12 @@
 // (xdotool) under Xvfb + openbox: the three buttons, an edge, and the drag region.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "session.h"
 
-namespace fs = std::filesystem;
 using namespace quillory::testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string artefact(const std::string& name) {
-    fs::create_directories(QUILLORY_ARTEFACT_DIR);
-    return std::string(QUILLORY_ARTEFACT_DIR) + "/" + name;
-}
-
-bool maximised(const ClientWindow& w) {
-    return w.has(w.netState, "_NET_WM_STATE_MAXIMIZED_VERT") &&
-           w.has(w.netState, "_NET_WM_STATE_MAXIMIZED_HORZ");
-}
 
 class TitleBar : public ::testing::Test {
 protected:
@@ -28,8 +15,8 @@ protected:
         ProcessOptions options;
         options.argv = {QUILLORY_BINARY};
         options.env = session.environment();
-        options.stdoutPath = artefact("titlebar.out");
-        options.stderrPath = err = artefact("titlebar.err");
+        options.stdoutPath = artefactPath(QUILLORY_ARTEFACT_DIR, "titlebar.out");
+        options.stderrPath = err = artefactPath(QUILLORY_ARTEFACT_DIR, "titlebar.err");
         host.emplace(options);
     }
 
@@ -43,11 +30,7 @@ protected:
         return w;
     }
 
-    void xdo(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {"xdotool"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        ASSERT_TRUE(runCapture(argv, {{"DISPLAY", session.display.display()}}));
-    }
+    void xdo(const std::vector<std::string>& args) { ASSERT_TRUE(xdotool(session.display, args)); }
 
     void clickAt(int x, int y, int repeat = 1) {
         xdo({"mousemove", std::to_string(x), std::to_string(y)});
@@ -89,15 +72,15 @@ TEST_F(TitleBar, ItsButtonsMinimiseMaximiseRestoreAndCloseAndItsBareSurfaceMoves
     // Maximise, and restore with the same button.
     auto [xx, xy] = button(*w, 2);
     clickAt(xx, xy);
-    w = waitMain(maximised);
-    ASSERT_TRUE(w && maximised(*w));
+    w = waitMain(&ClientWindow::maximised);
+    ASSERT_TRUE(w && w->maximised());
     EXPECT_EQ(std::pair(w->width, w->height),
               std::pair(session.x11.screenWidth(), session.x11.screenHeight()));
     std::this_thread::sleep_for(600ms);  // not the second click of a double click
     std::tie(xx, xy) = button(*w, 2);
     clickAt(xx, xy);
-    w = waitMain([](const ClientWindow& m) { return !maximised(m); });
-    ASSERT_TRUE(w && !maximised(*w));
+    w = waitMain([](const ClientWindow& m) { return !m.maximised(); });
+    ASSERT_TRUE(w && !w->maximised());
     EXPECT_EQ(std::pair(w->width, w->height), std::pair(1280, 720));
 
     // The right edge resizes the restored window.
@@ -130,8 +113,8 @@ TEST_F(TitleBar, ItsButtonsMinimiseMaximiseRestoreAndCloseAndItsBareSurfaceMoves
     EXPECT_EQ(std::pair(w->x - x0, w->y - y0), std::pair(100, 40));
     std::this_thread::sleep_for(600ms);
     clickAt(w->x + 300, w->y + 15, 2);
-    w = waitMain(maximised);
-    ASSERT_TRUE(w && maximised(*w));
+    w = waitMain(&ClientWindow::maximised);
+    ASSERT_TRUE(w && w->maximised());
 
     // Close: the last window goes and the program ends with 0.
     std::this_thread::sleep_for(600ms);

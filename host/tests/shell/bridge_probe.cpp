@@ -23,17 +23,15 @@
 #include <vector>
 
 #include "core/embedded_assets.h"
+#include "probe.h"
 #include "shell/application.h"
 
 using quillory::shell::Application;
 using quillory::shell::Error;
 using quillory::shell::WindowDefinition;
+using namespace quillory::testing;
 
 namespace {
-
-void report(const std::string& key, const std::string& value) {
-    std::cout << key << "=" << value << std::endl;  // flushed
-}
 
 WindowDefinition window(std::string label, std::string page, int x, int y, int width, int height) {
     WindowDefinition def;
@@ -66,35 +64,6 @@ std::vector<WindowDefinition> windowsOf(const std::string& scenario) {
     }
     if (scenario == "links") return {main, window("base", "base.html", 900, 150, 400, 300)};
     return {};
-}
-
-constexpr const char* kAwaitLoad =
-    "if (document.readyState !== 'complete')"
-    "  await new Promise((r) => addEventListener('load', r, {once: true}));";
-
-void evaluate(WebKitWebView* view, const std::string& body, std::function<void(std::string)> then) {
-    auto* cb = new std::function<void(std::string)>(std::move(then));
-    webkit_web_view_call_async_javascript_function(
-        view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* then = static_cast<std::function<void(std::string)>*>(data);
-            GError* error = nullptr;
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-                WEBKIT_WEB_VIEW(source), result, &error);
-            std::string text;
-            if (!value) {
-                text = std::string("error: ") + (error ? error->message : "?");
-                if (error) g_error_free(error);
-            } else {
-                gchar* s = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
-                text = s ? s : "undefined";
-                g_free(s);
-                g_object_unref(value);
-            }
-            (*then)(text);
-            delete then;
-        },
-        cb);
 }
 
 // Follows the command file: reads what has been appended since the last look.
@@ -132,7 +101,7 @@ struct Commands {
             report("result." + std::to_string(n), "\"loading\"");
             return;
         }
-        evaluate(window->webView(), line.substr(tab + 1),
+        evaluate(window->webView(), line.substr(tab + 1), PageResult::Json,
                  [n](std::string text) { report("result." + std::to_string(n), text); });
     }
 };
@@ -171,7 +140,7 @@ int main(int argc, char** argv) {
                     if (event == WEBKIT_LOAD_STARTED) {
                         report("started." + label, webkit_web_view_get_uri(view));
                     } else if (event == WEBKIT_LOAD_FINISHED) {
-                        evaluate(view, std::string(kAwaitLoad) + "return 'yes';",
+                        evaluate(view, std::string(kAwaitLoad) + "return 'yes';", PageResult::Json,
                                  [label](std::string text) { report("loaded." + label, text); });
                     }
                 }),

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "report_lines.h"
 #include "session.h"
 #include "x_cursor.h"
 
@@ -23,28 +24,13 @@ namespace {
 
 constexpr const char* kNotFound = "webview not found: invalid label or it was closed";
 
-std::string artefact(const std::string& name) {
-    fs::create_directories(QUILLORY_ARTEFACT_DIR);
-    return std::string(QUILLORY_ARTEFACT_DIR) + "/" + name;
-}
-
-std::vector<std::pair<std::string, std::string>> reportLines(const std::string& text) {
-    std::vector<std::pair<std::string, std::string>> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto eq = line.find('=');
-        if (eq != std::string::npos) lines.emplace_back(line.substr(0, eq), line.substr(eq + 1));
-    }
-    return lines;
-}
-
 // One run of the probe, driven through its command file.
 class Probe {
 public:
     Probe(DisplaySession& session, const std::string& scenario, const std::string& name,
           EnvChanges extraEnv = {})
-        : session_(session), out_(artefact(name + ".out")), err_(artefact(name + ".err")),
+        : session_(session), out_(artefactPath(QUILLORY_ARTEFACT_DIR, name + ".out")),
+          err_(artefactPath(QUILLORY_ARTEFACT_DIR, name + ".err")),
           commands_(session.home.path() + "/commands") {
         std::ofstream(commands_).flush();
         ProcessOptions options;
@@ -60,11 +46,7 @@ public:
     std::string errors() const { return readFile(err_); }
 
     std::vector<std::string> values(const std::string& key) const {
-        std::vector<std::string> found;
-        for (const auto& [k, v] : reportLines(readFile(out_))) {
-            if (k == key) found.push_back(v);
-        }
-        return found;
+        return quillory::testing::values(reportLines(readFile(out_)), key);
     }
 
     bool waitLoaded(const std::string& label) {
@@ -116,20 +98,10 @@ std::string notAllowed(const std::string& name) {
     return "'" + name + "' not in the allowlist (docs/allowlist.md)";
 }
 
-bool maximised(const ClientWindow& w) {
-    return w.has(w.netState, "_NET_WM_STATE_MAXIMIZED_VERT") &&
-           w.has(w.netState, "_NET_WM_STATE_MAXIMIZED_HORZ");
-}
 bool iconic(const ClientWindow& w) { return w.has(w.netState, "_NET_WM_STATE_HIDDEN"); }
 
-bool xdo(const DisplaySession& session, const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"xdotool"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return runCapture(argv, {{"DISPLAY", session.display.display()}}).has_value();
-}
-
 void pointerTo(const DisplaySession& session, int x, int y) {
-    xdo(session, {"mousemove", std::to_string(x), std::to_string(y)});
+    xdotool(session.display, {"mousemove", std::to_string(x), std::to_string(y)});
 }
 
 // Presses `button` at (x, y), moves by (dx, dy) in steps and releases, as a hand does. The
@@ -137,21 +109,21 @@ void pointerTo(const DisplaySession& session, int x, int y) {
 void pressAndDrag(const DisplaySession& session, int x, int y, int dx, int dy, int button = 1) {
     pointerTo(session, x, y);
     std::this_thread::sleep_for(150ms);
-    xdo(session, {"mousedown", std::to_string(button)});
+    xdotool(session.display, {"mousedown", std::to_string(button)});
     std::this_thread::sleep_for(400ms);
     for (int step = 1; step <= 4; ++step) {
         pointerTo(session, x + dx * step / 4, y + dy * step / 4);
         std::this_thread::sleep_for(60ms);
     }
     std::this_thread::sleep_for(200ms);
-    xdo(session, {"mouseup", std::to_string(button)});
+    xdotool(session.display, {"mouseup", std::to_string(button)});
     std::this_thread::sleep_for(400ms);
 }
 
 void doublePress(const DisplaySession& session, int x, int y) {
     pointerTo(session, x, y);
     std::this_thread::sleep_for(150ms);
-    xdo(session, {"click", "--repeat", "2", "--delay", "80", "1"});
+    xdotool(session.display, {"click", "--repeat", "2", "--delay", "80", "1"});
 }
 
 // Waits until the pointer's name is `expected`; gives the last name seen.
@@ -281,7 +253,7 @@ TEST(BridgeRequests, ActionsChangeTheWindowAsTheWindowManagerReportsAndRefusalsC
         const bool reached = waitFor(
             [&] {
                 w = probe.find("main");
-                if (!w || maximised(*w) != s.maximised) return false;
+                if (!w || w->maximised() != s.maximised) return false;
                 if (w->viewable != (s.visible && !s.minimised)) return false;
                 if (!s.visible) return true;
                 wmState = runCapture({"xprop", "-id", std::to_string(w->id), "WM_STATE"},
@@ -322,7 +294,7 @@ TEST(BridgeRequests, ActionsChangeTheWindowAsTheWindowManagerReportsAndRefusalsC
     // The internal toggle does nothing on a window that is not resizable.
     EXPECT_EQ(probe.window("other", "", "__toggleMaximize"), ok(nullptr));
     std::this_thread::sleep_for(700ms);
-    EXPECT_FALSE(maximised(*probe.find("other")));
+    EXPECT_FALSE(probe.find("other")->maximised());
 
     // Closing: "other" from main's page; then "main" from its own, which ends the process.
     EXPECT_EQ(probe.window("main", "other", "close"), ok(nullptr));
@@ -421,11 +393,11 @@ TEST(DragRegion, APrimaryPressOnTheMarkedElementMovesTheWindowAndADoublePressTog
     // the next of a run when it follows the last one within the double-click time at the same
     // place in the window, so the second pair waits.)
     doublePress(session, x1 + 100, y1 + 15);
-    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && maximised(*w); }, 5s));
+    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->maximised(); }, 5s));
     std::this_thread::sleep_for(1s);
     w = probe.find("main");
     doublePress(session, w->x + 100, w->y + 15);
-    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && !maximised(*w); }, 5s));
+    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && !w->maximised(); }, 5s));
     EXPECT_EQ(std::pair(w->width, w->height), std::pair(480, 360));
 
     ASSERT_TRUE(requestClose(session.display, w->id));
@@ -480,7 +452,7 @@ TEST(EdgeResizing, TheBorderZonesShowResizePointersAndAPressThereResizes) {
 
     // Maximised: no resize pointer and no resizing at the edges.
     EXPECT_EQ(probe.window("main", "", "maximize"), ok(nullptr));
-    ASSERT_TRUE(waitFor([&] { w = probe.find("main"); return w && maximised(*w); }, 5s));
+    ASSERT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->maximised(); }, 5s));
     const int mw = w->width, mh = w->height;
     pointerTo(session, w->x + 300, w->y + 200);
     pointerTo(session, w->x + w->width - 2, w->y + 200);
@@ -488,7 +460,7 @@ TEST(EdgeResizing, TheBorderZonesShowResizePointersAndAPressThereResizes) {
     EXPECT_FALSE(kResizeNames.contains(cursor.name())) << cursor.name();
     pressAndDrag(session, w->x + w->width - 2, w->y + 200, -80, 0);
     w = probe.find("main");
-    EXPECT_TRUE(maximised(*w));
+    EXPECT_TRUE(w->maximised());
     EXPECT_EQ(std::pair(w->width, w->height), std::pair(mw, mh));
 
     ASSERT_TRUE(requestClose(session.display, w->id));
@@ -517,7 +489,7 @@ TEST(EdgeResizing, NothingOnAFullScreenWindowThatIsNotResizableLikeTheSplash) {
     w = probe.find("splashscreen");
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->fullscreen());
-    EXPECT_FALSE(maximised(*w));
+    EXPECT_FALSE(w->maximised());
     EXPECT_EQ(std::tuple(w->x, w->y, w->width, w->height), std::tuple(0, 0, sw, sh));
 
     ASSERT_TRUE(requestClose(session.display, w->id));
@@ -597,7 +569,7 @@ TEST(LinkOpening, ABlankLinkToAnAllowedAddressGoesToTheDefaultHandlerAndThePageS
         const auto c = json::parse(probe.run(label, "return centreOf('" + id + "');").get<std::string>());
         pointerTo(session, w->x + c["x"].get<int>(), w->y + c["y"].get<int>());
         std::this_thread::sleep_for(100ms);
-        xdo(session, {"click", "1"});
+        xdotool(session.display, {"click", "1"});
     };
     auto openedLines = [&] {
         std::vector<std::string> lines;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/embedded_assets.h"
+#include "probe.h"
 #include "shell/application.h"
 #include "shell/worker_pool.h"
 
@@ -30,12 +31,9 @@ using quillory::shell::Application;
 using quillory::shell::Error;
 using quillory::shell::WindowDefinition;
 using quillory::shell::WindowHandle;
+using namespace quillory::testing;
 
 namespace {
-
-void report(const std::string& key, const std::string& value) {
-    std::cout << key << "=" << value << std::endl;  // flushed
-}
 
 WindowDefinition window(std::string label, std::string page, bool visible = true) {
     WindowDefinition def;
@@ -74,39 +72,6 @@ void onLoaded(WebKitWebView* view, std::function<bool(WebKitWebView*)> then) {
             w->done = w->then(v);
         }),
         wait, [](gpointer p, GClosure*) { delete static_cast<Wait*>(p); }, GConnectFlags(0));
-}
-
-// A finished load is reported before the document's own load event may have fired; page-side
-// checks wait for it first.
-constexpr const char* kAwaitLoad =
-    "if (document.readyState !== 'complete')"
-    "  await new Promise((r) => addEventListener('load', r, {once: true}));";
-
-// Runs `body` as an async function in the page and hands its result (a string) to `then`.
-void evaluate(WebKitWebView* view, const std::string& body,
-              std::function<void(std::string)> then) {
-    auto* cb = new std::function<void(std::string)>(std::move(then));
-    webkit_web_view_call_async_javascript_function(
-        view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* then = static_cast<std::function<void(std::string)>*>(data);
-            GError* error = nullptr;
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-                WEBKIT_WEB_VIEW(source), result, &error);
-            std::string text;
-            if (!value) {
-                text = std::string("error: ") + (error ? error->message : "?");
-                if (error) g_error_free(error);
-            } else {
-                gchar* s = jsc_value_to_string(value);
-                text = s ? s : "";
-                g_free(s);
-                g_object_unref(value);
-            }
-            (*then)(text);
-            delete then;
-        },
-        cb);
 }
 
 void closeWindow(Application& app, const std::string& label) {
@@ -204,7 +169,7 @@ int runStorage(const std::string& value) {
         auto w = app.getWindow("storage");
         onLoaded(w->webView(), [app](WebKitWebView* view) mutable {
             evaluate(view, std::string(kAwaitLoad) + "return String(localStorage.getItem('probe'));",
-                     [app](std::string stored) mutable {
+                     PageResult::Text, [app](std::string stored) mutable {
                          report("stored", stored);
                          closeWindow(app, "storage");
                      });
@@ -230,7 +195,7 @@ int runPages() {
                          "enable-write-console-messages-to-stdout", TRUE, nullptr);
         }
         onLoaded(app.getWindow("modules")->webView(), [app](WebKitWebView* view) mutable {
-            evaluate(view, std::string(kAwaitLoad) + "return await window.__ready;",
+            evaluate(view, std::string(kAwaitLoad) + "return await window.__ready;", PageResult::Text,
                      [app](std::string result) mutable {
                          report("modules", result);
                          closeWindow(app, "modules");
@@ -248,7 +213,7 @@ int runPages() {
                          " doc: document.body.dataset.doc, seenAtStart: window.__seenAtStart,"
                          " label: window.__QUILLORY_INTERNALS__.windowLabel,"
                          " handler: typeof window.webkit.messageHandlers.quillory.postMessage});",
-                     [app](std::string result) mutable {
+                     PageResult::Text, [app](std::string result) mutable {
                          if (result.empty() || result.starts_with("error:")) return;
                          report("reload", result);
                          closeWindow(app, "reload");

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "report_lines.h"
 #include "session.h"
 
 namespace fs = std::filesystem;
@@ -16,37 +17,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// key=value lines, in order.
-std::vector<std::pair<std::string, std::string>> reportLines(const std::string& text) {
-    std::vector<std::pair<std::string, std::string>> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto eq = line.find('=');
-        if (eq != std::string::npos) lines.emplace_back(line.substr(0, eq), line.substr(eq + 1));
-    }
-    return lines;
-}
-
-std::vector<std::string> values(const std::vector<std::pair<std::string, std::string>>& lines,
-                                const std::string& key) {
-    std::vector<std::string> found;
-    for (const auto& [k, v] : lines) {
-        if (k == key) found.push_back(v);
-    }
-    return found;
-}
-
-std::string artefact(const std::string& name) {
-    fs::create_directories(QUILLORY_ARTEFACT_DIR);
-    return std::string(QUILLORY_ARTEFACT_DIR) + "/" + name;
-}
-
 // One run of the probe; its output files stay in the build folder.
 struct ProbeRun {
     ProbeRun(const DisplaySession& session, const std::vector<std::string>& args,
              const std::string& name)
-        : out(artefact(name + ".out")), err(artefact(name + ".err")) {
+        : out(artefactPath(QUILLORY_ARTEFACT_DIR, name + ".out")),
+          err(artefactPath(QUILLORY_ARTEFACT_DIR, name + ".err")) {
         ProcessOptions options;
         options.argv = {QUILLORY_SHELL_PROBE};
         options.argv.insert(options.argv.end(), args.begin(), args.end());
@@ -58,7 +34,7 @@ struct ProbeRun {
     std::optional<int> finish(std::chrono::milliseconds timeout = 60s) {
         return process->wait(timeout);
     }
-    std::vector<std::pair<std::string, std::string>> lines() const { return reportLines(readFile(out)); }
+    ReportLines lines() const { return reportLines(readFile(out)); }
     std::string value(const std::string& key) const {
         const auto v = values(lines(), key);
         return v.empty() ? std::string("<missing>") : v.front();

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -156,6 +157,11 @@ std::string readFile(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string artefactPath(const std::string& folder, const std::string& name) {
+    std::filesystem::create_directories(folder);
+    return folder + "/" + name;
 }
 
 }  // namespace quillory::testing

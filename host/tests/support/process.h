@@ -55,4 +55,7 @@ std::optional<std::string> runCapture(const std::vector<std::string>& argv, cons
 
 std::string readFile(const std::string& path);
 
+// `folder`/`name`, with `folder` created: where a suite keeps what a run wrote, to look at after.
+std::string artefactPath(const std::string& folder, const std::string& name);
+
 }  // namespace quillory::testing

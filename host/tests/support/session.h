@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "display_fixture.h"
 #include "process.h"
@@ -52,6 +53,13 @@ inline bool waitFor(const std::function<bool()>& ready, std::chrono::millisecond
 inline bool requestClose(const DisplayFixture& display, unsigned long id) {
     return runCapture({"wmctrl", "-i", "-c", std::to_string(id)}, {{"DISPLAY", display.display()}})
         .has_value();
+}
+
+// Runs xdotool with `args` on this display: the pointer, the keyboard, window activation.
+inline bool xdotool(const DisplayFixture& display, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runCapture(argv, {{"DISPLAY", display.display()}}).has_value();
 }
 
 }  // namespace quillory::testing

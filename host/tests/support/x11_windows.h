@@ -26,6 +26,10 @@ struct ClientWindow {
 
     bool has(const std::vector<std::string>& list, const std::string& name) const;
     bool fullscreen() const { return has(netState, "_NET_WM_STATE_FULLSCREEN"); }
+    bool maximised() const {
+        return has(netState, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               has(netState, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    }
     // No frame: the client asked for none and the window manager drew none.
     bool undecorated() const;
 };
