@@ -65,7 +65,9 @@ export async function fillEditorByPointer(page, drafts, ticks = []) {
 // ---- ordering board ----
 
 /** The drafts of each column's cards, in order. */
-export function boardColumns(page) {
+export async function boardColumns(page) {
+  // The board is drawn from its own chunk, a moment after the route has changed.
+  await page.waitForSelector(`[data-rfd-droppable-id="${columnKeys.at(-1)}"]`);
   return page.evaluate((keys) => {
     const out = {};
     for (const key of keys) {
