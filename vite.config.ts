@@ -46,7 +46,6 @@ export default defineConfig({
     root: here('.'),
     environment: 'jsdom',
     include: ['page/**/*.test.{ts,tsx}'],
-    passWithNoTests: true,
     setupFiles: [here('./page/test-setup.ts')],
   },
 });

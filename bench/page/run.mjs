@@ -8,9 +8,9 @@
 //     characters each, run under Node with the page's own modules.
 // Usage: node bench/page/run.mjs [--runs N]
 // The page is built with the project's Vite config into a temporary folder (dist/ is left alone).
-import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { dirname, join, relative, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
 import { brotliCompressSync, constants } from 'node:zlib';
@@ -42,7 +42,7 @@ function brotli(bytes) {
 const kb = (n) => `${(n / KB).toFixed(1)} KB`;
 const pad = (s, n) => String(s).padEnd(n);
 
-async function buildInto(outDir, extraInputs = {}) {
+async function buildInto(outDir) {
   await build({
     configFile,
     logLevel: 'error',
@@ -50,7 +50,7 @@ async function buildInto(outDir, extraInputs = {}) {
       outDir,
       emptyOutDir: true,
       manifest: true,
-      rollupOptions: { input: { index: join(root, 'page/index.html'), ...extraInputs } },
+      rollupOptions: { input: { index: join(root, 'page/index.html') } },
     },
   });
   return JSON.parse(await readFile(join(outDir, '.vite/manifest.json'), 'utf8'));
@@ -66,25 +66,8 @@ function staticClosure(manifest, key, seen = new Set()) {
 
 async function sizes(outDir) {
   {
-    let manifest = await buildInto(outDir);
-    let writerNote = '';
-    if (!Object.values(manifest).some((c) => c.src === WRITER_SOURCE)) {
-      // Nothing on the page imports the export yet: add an entry that loads it as the review will
-      // (a side effect, since an application build drops the exports of its entries).
-      const probe = join(outDir, '..', `${outDir.split('/').at(-1)}-probe.js`);
-      await writeFile(
-        probe,
-        `globalThis.quilloryExportProbe = () => import(${JSON.stringify(relative(dirname(probe), join(root, 'page/export/index.ts')))});\n`,
-      );
-      try {
-        manifest = await buildInto(outDir, { exportProbe: probe });
-      } finally {
-        await rm(probe, { force: true });
-      }
-      writerNote = ' (nothing on the page loads it yet: measured through a probe entry)';
-    }
+    const manifest = await buildInto(outDir);
     const entryKey = Object.keys(manifest).find((k) => manifest[k].isEntry && k.endsWith('index.html'));
-    const probeKeys = new Set(Object.keys(manifest).filter((k) => manifest[k].isEntry && k !== entryKey));
     const first = staticClosure(manifest, entryKey);
     const measure = async (file) => {
       const bytes = await readFile(join(outDir, file));
@@ -95,7 +78,7 @@ async function sizes(outDir) {
     const cssFiles = [...new Set([...first].flatMap((k) => manifest[k].css ?? []))];
     const styles = await Promise.all(cssFiles.map(measure));
     const lazyKeys = Object.keys(manifest).filter(
-      (k) => !first.has(k) && !probeKeys.has(k) && manifest[k].file.endsWith('.js'),
+      (k) => !first.has(k) && manifest[k].file.endsWith('.js'),
     );
     const lazy = await Promise.all(
       lazyKeys.map(async (k) => ({ ...(await measure(manifest[k].file)), src: manifest[k].src ?? k })),
@@ -118,7 +101,6 @@ async function sizes(outDir) {
     for (const s of styles) line(s.file, s);
     console.log(' loaded on demand');
     for (const s of lazy) line(s.src === WRITER_SOURCE ? 'Word writer' : s.src, s);
-    if (writerNote) console.log(`  Word writer${writerNote}`);
   }
 }
 
@@ -223,8 +205,7 @@ async function keystrokeTime(outDir) {
 const outDir = await mkdtemp(join(tmpdir(), 'quillory-bench-page-'));
 try {
   await sizes(outDir);
-  // The size figures' build is the page as shipped (the last build had no probe entry once the
-  // review loads the writer itself).
+  // The keystroke figure runs on the build the sizes were read from: the page as shipped.
   await keystrokeTime(outDir);
 } finally {
   await rm(outDir, { recursive: true, force: true });
