@@ -2,7 +2,7 @@
 
 // WebDriver support, for the test build only.
 //
-// Compiled with QUILLORY_AUTOMATION (the `quillory-automation` program), the shell lets a WebDriver
+// Linked with automation_on.cpp (the `quillory-automation` program), the shell lets a WebDriver
 // session (WebKitWebDriver, which starts the program and names its inspector server in
 // WEBKIT_INSPECTOR_SERVER) drive the application's first window: that window's web view is
 // created controlled by automation, and the session's request for a browsing context gets that
@@ -10,8 +10,9 @@
 // its bridge, its storage and its downloads. A driven view that the session closes closes its
 // window. The windows, their pages and the start-up otherwise run as in the released program.
 //
-// Without the definition (the released program) nothing here has any effect: automation is never
-// allowed, whatever the environment.
+// Linked with automation_off.cpp (the released program and the shell's own tests) nothing here has
+// any effect: automation is never allowed, whatever the environment. Each program links exactly
+// one of the two.
 
 #include <functional>
 
@@ -22,12 +23,6 @@ typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace quillory::shell::automation {
-
-#ifdef QUILLORY_AUTOMATION
-inline constexpr bool kBuiltIn = true;
-#else
-inline constexpr bool kBuiltIn = false;
-#endif
 
 // Whether the web view of `window`, one of `config`'s windows, is created controlled by
 // automation: in the test build, the first window of the configuration.

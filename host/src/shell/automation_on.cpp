@@ -1,3 +1,4 @@
+// The test build's automation hook (quillory-automation): WebDriver sessions drive the first window.
 #include "shell/automation.h"
 
 #include <gtk/gtk.h>
@@ -7,16 +8,6 @@
 #include <string>
 
 namespace quillory::shell::automation {
-
-#ifndef QUILLORY_AUTOMATION
-
-bool drives(const HostConfig&, const WindowDefinition&) { return false; }
-
-void allowSessions(WebKitWebContext*, const HostConfig&, std::function<WebKitWebView*()>) {}
-
-void closeWithSession(WebKitWebView*, GtkWindow*) {}
-
-#else
 
 namespace {
 
@@ -81,7 +72,5 @@ void closeWithSession(WebKitWebView* view, GtkWindow* window) {
         g_signal_connect(view, "close", G_CALLBACK(onViewClose), window);
     }
 }
-
-#endif
 
 }  // namespace quillory::shell::automation

@@ -1,0 +1,12 @@
+// The released program's automation hook: automation is never allowed.
+#include "shell/automation.h"
+
+namespace quillory::shell::automation {
+
+bool drives(const HostConfig&, const WindowDefinition&) { return false; }
+
+void allowSessions(WebKitWebContext*, const HostConfig&, std::function<WebKitWebView*()>) {}
+
+void closeWithSession(WebKitWebView*, GtkWindow*) {}
+
+}  // namespace quillory::shell::automation
