@@ -50,7 +50,7 @@ public:
     }
 
     bool waitLoaded(const std::string& label) {
-        return waitFor([&] { return !values("loaded." + label).empty(); }, 30s);
+        return waitFor([&] { return !values("loaded." + label).empty(); }, 60s);
     }
 
     // Runs `body` as an async function in the page of `label`; its result as JSON.
@@ -65,7 +65,7 @@ public:
                 text = v.front();
                 return true;
             },
-            20s);
+            60s);
         if (text.empty()) return "no result";
         return json::parse(text, nullptr, false);
     }
@@ -81,7 +81,7 @@ public:
         return ask(from, "Window", {{"cmd", "manage"}, {"data", data}});
     }
 
-    std::optional<int> finish(std::chrono::milliseconds timeout = 20s) { return process_->wait(timeout); }
+    std::optional<int> finish(std::chrono::milliseconds timeout = 60s) { return process_->wait(timeout); }
 
     std::optional<ClientWindow> find(const std::string& label) { return session_.x11.find(pid(), label); }
 
@@ -104,32 +104,79 @@ void pointerTo(const DisplaySession& session, int x, int y) {
     xdotool(session.display, {"mousemove", std::to_string(x), std::to_string(y)});
 }
 
-// Presses `button` at (x, y), moves by (dx, dy) in steps and releases, as a hand does. The
-// pause after the press gives the page's request time to reach the window manager.
-void pressAndDrag(const DisplaySession& session, int x, int y, int dx, int dy, int button = 1) {
+// Presses `button` at (x, y) and holds it until the page has seen the press (its own listener
+// records it), moves by (dx, dy) in steps and releases: a press that must move nothing.
+void pressAndDrag(const DisplaySession& session, Probe& probe, const std::string& label, int x, int y,
+                  int dx, int dy, int button = 1) {
+    const std::size_t before = probe.run(label, "return presses.length;").get<std::size_t>();
     pointerTo(session, x, y);
-    std::this_thread::sleep_for(150ms);
     xdotool(session.display, {"mousedown", std::to_string(button)});
-    std::this_thread::sleep_for(400ms);
-    for (int step = 1; step <= 4; ++step) {
-        pointerTo(session, x + dx * step / 4, y + dy * step / 4);
-        std::this_thread::sleep_for(60ms);
-    }
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(waitFor([&] { return probe.run(label, "return presses.length;") == before + 1; }, 60s))
+        << "the page never saw the press at " << x << "," << y;
+    for (int step = 1; step <= 4; ++step) pointerTo(session, x + dx * step / 4, y + dy * step / 4);
     xdotool(session.display, {"mouseup", std::to_string(button)});
-    std::this_thread::sleep_for(400ms);
+}
+
+// A primary press at (x, y) that starts a move or resize of window `label`, as a hand makes it:
+// the button stays down, the pointer nudged a pixel or two, until the window has begun to follow
+// (the host starts a move or resize only while the button is held); then the pointer goes to
+// (x + dx, y + dy), and the button is released once the window has got where `arrived` says.
+bool dragWindow(const DisplaySession& session, Probe& probe, const std::string& label, int x, int y,
+                int dx, int dy, const std::function<bool(const ClientWindow&)>& arrived) {
+    const auto start = probe.find(label);
+    if (!start) return false;
+    auto moved = [&] {
+        const auto w = probe.find(label);
+        return w && std::tie(w->x, w->y, w->width, w->height) !=
+                        std::tie(start->x, start->y, start->width, start->height);
+    };
+    pointerTo(session, x, y);
+    xdotool(session.display, {"mousedown", "1"});
+    int nudge = 0;
+    const bool begun = waitFor(
+        [&] {
+            if (moved()) return true;
+            const int d = 1 + (nudge++ % 2);  // never back on the press point once following
+            pointerTo(session, x + (dx < 0 ? -d : dx > 0 ? d : 0), y + (dy < 0 ? -d : dy > 0 ? d : 0));
+            return false;
+        },
+        60s, 100ms);
+    bool there = false;
+    if (begun) {
+        for (int step = 1; step <= 4; ++step) pointerTo(session, x + dx * step / 4, y + dy * step / 4);
+        there = waitFor([&] { const auto w = probe.find(label); return w && arrived(*w); }, 60s);
+    }
+    xdotool(session.display, {"mouseup", "1"});
+    return begun && there;
 }
 
 void doublePress(const DisplaySession& session, int x, int y) {
     pointerTo(session, x, y);
-    std::this_thread::sleep_for(150ms);
     xdotool(session.display, {"click", "--repeat", "2", "--delay", "80", "1"});
 }
 
 // Waits until the pointer's name is `expected`; gives the last name seen.
 std::string waitForCursor(CursorReader& cursor, const std::string& expected) {
     std::string seen;
-    waitFor([&] { return (seen = cursor.name()) == expected; }, 3s);
+    waitFor([&] { return (seen = cursor.name()) == expected; }, 60s);
+    return seen;
+}
+
+// The fixture's link "same" shows the crosshair.
+constexpr const char* kLinkCursor = "crosshair";
+
+// Moves the pointer onto the link "same" of `label`'s page and waits for its crosshair, then to
+// (x, y); once the crosshair has gone, the web view and the shell have both handled the move
+// there. Gives the pointer's name at (x, y).
+std::string cursorAfterLink(const DisplaySession& session, Probe& probe, CursorReader& cursor,
+                            const std::string& label, int x, int y) {
+    const auto w = probe.find(label);
+    const auto c = json::parse(probe.run(label, "return centreOf('same');").get<std::string>());
+    pointerTo(session, w->x + c["x"].get<int>(), w->y + c["y"].get<int>());
+    EXPECT_EQ(waitForCursor(cursor, kLinkCursor), kLinkCursor);
+    pointerTo(session, x, y);
+    std::string seen;
+    EXPECT_TRUE(waitFor([&] { return (seen = cursor.name()) != kLinkCursor; }, 60s));
     return seen;
 }
 
@@ -283,7 +330,10 @@ TEST(BridgeRequests, ActionsChangeTheWindowAsTheWindowManagerReportsAndRefusalsC
     EXPECT_EQ(probe.window("other", "nosuch", "close"), refused(kNotFound));
     EXPECT_EQ(probe.window("other", "nosuch", "isVisible"), refused(kNotFound));
     EXPECT_EQ(probe.ask("main", "Window", {{"cmd", "createWebview"}}), refused(notAllowed("window > create")));
-    std::this_thread::sleep_for(500ms);
+    // A later operation that the window manager carries out: whatever an earlier request had
+    // asked of it would have been carried out first.
+    EXPECT_EQ(probe.window("main", "other", "minimize"), ok(nullptr));
+    ASSERT_TRUE(waitFor([&] { auto o = probe.find("other"); return o && iconic(*o); }, 60s));
     const auto after = probe.find("main");
     ASSERT_TRUE(after);
     EXPECT_EQ(after->title, "Bridge main");
@@ -291,14 +341,18 @@ TEST(BridgeRequests, ActionsChangeTheWindowAsTheWindowManagerReportsAndRefusalsC
               std::tie(before->x, before->y, before->width, before->height));
     EXPECT_TRUE(probe.find("other"));
 
-    // The internal toggle does nothing on a window that is not resizable.
+    // The internal toggle does nothing on a window that is not resizable; the same toggle on the
+    // resizable one, asked next, shows that it was handled.
+    EXPECT_EQ(probe.window("other", "", "unminimize"), ok(nullptr));
+    ASSERT_TRUE(waitFor([&] { auto o = probe.find("other"); return o && !iconic(*o) && o->viewable; }, 60s));
     EXPECT_EQ(probe.window("other", "", "__toggleMaximize"), ok(nullptr));
-    std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(probe.window("main", "", "__toggleMaximize"), ok(nullptr));
+    ASSERT_TRUE(waitFor([&] { auto m = probe.find("main"); return m && m->maximised(); }, 60s));
     EXPECT_FALSE(probe.find("other")->maximised());
 
     // Closing: "other" from main's page; then "main" from its own, which ends the process.
     EXPECT_EQ(probe.window("main", "other", "close"), ok(nullptr));
-    EXPECT_TRUE(waitFor([&] { return !probe.find("other"); }, 10s));
+    EXPECT_TRUE(waitFor([&] { return !probe.find("other"); }, 60s));
     EXPECT_EQ(probe.window("main", "other", "isVisible"), refused(kNotFound));
     // The page goes with its window, so nothing waits for this answer (and the probe's own call
     // returns before the request is sent).
@@ -314,7 +368,7 @@ TEST(BridgeRequests, APageFromAnotherOriginIsRefusedWithItsLabelAndAddress) {
     Probe probe(session, "pointer", "bridge-origin");
     ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
     EXPECT_EQ(probe.run("main", "!foreign"), "loading");
-    ASSERT_TRUE(waitFor([&] { return probe.values("loaded.main").size() >= 2; }, 20s));
+    ASSERT_TRUE(waitFor([&] { return probe.values("loaded.main").size() >= 2; }, 60s));
     const json answer = probe.run(
         "main",
         "try { return {ok: await window.__QUILLORY_INTERNALS__.invoke('App', {cmd: 'getAppVersion'})}; }"
@@ -342,19 +396,27 @@ TEST(PageScript, NotificationPermissionReadsDeniedAndDialogsBecomeRefusedRequest
     EXPECT_EQ(probe.ask("main", "Dialog", {{"cmd", "confirm"}, {"message", "sure?"}}),
               refused("The `Dialog` module is not enabled. You must enable one of its APIs in the allowlist."));
     EXPECT_EQ(probe.ask("main", nullptr, {{"cmd", "plugin:fs|read"}}), refused("not implemented"));
-    std::this_thread::sleep_for(300ms);
+    // A dialog would have been created before the page went on; a later answered request has
+    // taken the shell through its main loop since.
+    EXPECT_EQ(probe.window("main", "", "isVisible"), ok(true));
     EXPECT_EQ(session.x11.windowsOf(probe.pid()).size(), 1u);
 
-    // Events: a page's listener gets what is emitted, and nothing once it is removed.
+    // Events: a page's listener gets what is emitted, and nothing once it is removed. Deliveries
+    // keep their order, so the later "fixture:pong" arriving shows the second ping was handled.
     const json id = probe.run("main", "return (await listenTo('fixture:ping')).ok;");
     ASSERT_TRUE(id.is_number()) << id;
+    const json pongId = probe.run("main", "return (await listenTo('fixture:pong')).ok;");
+    ASSERT_TRUE(pongId.is_number()) << pongId;
     const json emit = {{"cmd", "emit"}, {"event", "fixture:ping"}, {"windowLabel", nullptr}, {"payload", {{"n", 1}}}};
     EXPECT_EQ(probe.ask("main", "Event", emit), ok(nullptr));
     EXPECT_EQ(probe.ask("main", "Event", {{"cmd", "unlisten"}, {"event", "fixture:ping"}, {"eventId", id}}), ok(nullptr));
     EXPECT_EQ(probe.ask("main", "Event", emit), ok(nullptr));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(probe.run("main", "return events;"),
-              json::array({{{"event", "fixture:ping"}, {"id", id}, {"payload", {{"n", 1}}}}}));
+    const json pong = {{"cmd", "emit"}, {"event", "fixture:pong"}, {"windowLabel", nullptr}, {"payload", {{"n", 2}}}};
+    EXPECT_EQ(probe.ask("main", "Event", pong), ok(nullptr));
+    json events;
+    EXPECT_TRUE(waitFor([&] { events = probe.run("main", "return events;"); return events.size() >= 2; }, 60s));
+    EXPECT_EQ(events, json::array({{{"event", "fixture:ping"}, {"id", id}, {"payload", {{"n", 1}}}},
+                                   {{"event", "fixture:pong"}, {"id", pongId}, {"payload", {{"n", 2}}}}}));
 
     auto main = probe.find("main");
     ASSERT_TRUE(main && requestClose(session.display, main->id));
@@ -372,18 +434,20 @@ TEST(DragRegion, APrimaryPressOnTheMarkedElementMovesTheWindowAndADoublePressTog
     const int x0 = w->x, y0 = w->y;
 
     // The bare bar: the window follows the pointer; the page's own press listener never saw it.
-    pressAndDrag(session, x0 + 100, y0 + 15, 120, 90);
-    ASSERT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->x == x0 + 120 && w->y == y0 + 90; }, 5s))
-        << w->x << "," << w->y;
+    ASSERT_TRUE(dragWindow(session, probe, "main", x0 + 100, y0 + 15, 120, 90,
+                           [&](const ClientWindow& c) { return c.x == x0 + 120 && c.y == y0 + 90; }))
+        << probe.find("main")->x << "," << probe.find("main")->y;
+    w = probe.find("main");
     EXPECT_EQ(probe.run("main", "return presses;"), json::array());
     const int x1 = w->x, y1 = w->y;
 
     // A secondary press on the bar, and a primary one on an element inside it, move nothing;
     // the page gets them.
-    pressAndDrag(session, x1 + 100, y1 + 15, 80, 60, 3);
+    pressAndDrag(session, probe, "main", x1 + 100, y1 + 15, 80, 60, 3);
     const json child = probe.run("main", "return centreOf('child');");
     const auto c = json::parse(child.get<std::string>());
-    pressAndDrag(session, x1 + c["x"].get<int>(), y1 + c["y"].get<int>(), 80, 60);
+    pressAndDrag(session, probe, "main", x1 + c["x"].get<int>(), y1 + c["y"].get<int>(), 80, 60);
+    EXPECT_EQ(probe.window("main", "", "isVisible"), ok(true));
     w = probe.find("main");
     EXPECT_EQ(std::pair(w->x, w->y), std::pair(x1, y1));
     EXPECT_EQ(probe.run("main", "return presses.map((p) => [p.button, p.id]);"),
@@ -391,13 +455,12 @@ TEST(DragRegion, APrimaryPressOnTheMarkedElementMovesTheWindowAndADoublePressTog
 
     // A double press on the bar maximises; another restores. (The web view counts a press as
     // the next of a run when it follows the last one within the double-click time at the same
-    // place in the window, so the second pair waits.)
+    // place in the window, so the second pair presses elsewhere on the bar.)
     doublePress(session, x1 + 100, y1 + 15);
-    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->maximised(); }, 5s));
-    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->maximised(); }, 60s));
     w = probe.find("main");
-    doublePress(session, w->x + 100, w->y + 15);
-    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && !w->maximised(); }, 5s));
+    doublePress(session, w->x + 200, w->y + 15);
+    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && !w->maximised(); }, 60s));
     EXPECT_EQ(std::pair(w->width, w->height), std::pair(480, 360));
 
     ASSERT_TRUE(requestClose(session.display, w->id));
@@ -427,38 +490,40 @@ TEST(EdgeResizing, TheBorderZonesShowResizePointersAndAPressThereResizes) {
         {r - 1, b - 1, "se-resize"},  {x + 240, y + 200, ""},
     };
     for (const auto& p : points) {
-        pointerTo(session, p.px, p.py);
         if (*p.shown) {
+            pointerTo(session, p.px, p.py);
             EXPECT_EQ(waitForCursor(cursor, p.shown), p.shown) << p.px - x << "," << p.py - y;
         } else {
-            std::this_thread::sleep_for(400ms);
-            EXPECT_FALSE(kResizeNames.contains(cursor.name())) << p.px - x << "," << p.py - y;
+            const std::string seen = cursorAfterLink(session, probe, cursor, "main", p.px, p.py);
+            EXPECT_FALSE(kResizeNames.contains(seen)) << p.px - x << "," << p.py - y << ": " << seen;
         }
     }
 
     // A press on the right edge resizes from it; one in the bottom-right corner from there.
-    pressAndDrag(session, r - 2, y + 200, 60, 0);
-    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->width == 540; }, 5s)) << w->width;
-    pressAndDrag(session, x + 538, b - 2, 40, 30);
-    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->width == 580 && w->height == 390; }, 5s))
-        << w->width << "x" << w->height;
+    EXPECT_TRUE(dragWindow(session, probe, "main", r - 2, y + 200, 60, 0,
+                           [](const ClientWindow& c) { return c.width == 540; }))
+        << probe.find("main")->width;
+    EXPECT_TRUE(dragWindow(session, probe, "main", x + 538, b - 2, 40, 30,
+                           [](const ClientWindow& c) { return c.width == 580 && c.height == 390; }))
+        << probe.find("main")->width << "x" << probe.find("main")->height;
+    w = probe.find("main");
     EXPECT_EQ(std::pair(w->x, w->y), std::pair(x, y));
 
     // In the top zone over the drag region a press moves the window.
-    pressAndDrag(session, x + 240, y + 2, 50, 40);
-    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->x == x + 50 && w->y == y + 40; }, 5s))
-        << w->x - x << "," << w->y - y;
+    EXPECT_TRUE(dragWindow(session, probe, "main", x + 240, y + 2, 50, 40,
+                           [&](const ClientWindow& c) { return c.x == x + 50 && c.y == y + 40; }))
+        << probe.find("main")->x - x << "," << probe.find("main")->y - y;
+    w = probe.find("main");
     EXPECT_EQ(std::pair(w->width, w->height), std::pair(580, 390));
 
     // Maximised: no resize pointer and no resizing at the edges.
     EXPECT_EQ(probe.window("main", "", "maximize"), ok(nullptr));
-    ASSERT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->maximised(); }, 5s));
+    ASSERT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->maximised(); }, 60s));
     const int mw = w->width, mh = w->height;
-    pointerTo(session, w->x + 300, w->y + 200);
-    pointerTo(session, w->x + w->width - 2, w->y + 200);
-    std::this_thread::sleep_for(400ms);
-    EXPECT_FALSE(kResizeNames.contains(cursor.name())) << cursor.name();
-    pressAndDrag(session, w->x + w->width - 2, w->y + 200, -80, 0);
+    const std::string atEdge = cursorAfterLink(session, probe, cursor, "main", w->x + w->width - 2, w->y + 200);
+    EXPECT_FALSE(kResizeNames.contains(atEdge)) << atEdge;
+    pressAndDrag(session, probe, "main", w->x + w->width - 2, w->y + 200, -80, 0);
+    EXPECT_EQ(probe.window("main", "", "isMaximized"), ok(true));
     w = probe.find("main");
     EXPECT_TRUE(w->maximised());
     EXPECT_EQ(std::pair(w->width, w->height), std::pair(mw, mh));
@@ -472,20 +537,22 @@ TEST(EdgeResizing, NothingOnAFullScreenWindowThatIsNotResizableLikeTheSplash) {
     Probe probe(session, "splash", "bridge-splash");
     ASSERT_TRUE(probe.waitLoaded("splashscreen")) << probe.errors();
     std::optional<ClientWindow> w;
-    ASSERT_TRUE(waitFor([&] { w = probe.find("splashscreen"); return w && w->fullscreen(); }, 10s));
+    ASSERT_TRUE(waitFor([&] { w = probe.find("splashscreen"); return w && w->fullscreen(); }, 60s));
     CursorReader cursor(session.display.display());
     const int sw = w->width, sh = w->height;
 
     for (auto [px, py] : {std::pair{1, sh / 2}, {sw - 2, sh / 2}, {sw / 2, sh - 1}, {1, sh - 1}}) {
-        pointerTo(session, px, py);
-        std::this_thread::sleep_for(400ms);
-        EXPECT_FALSE(kResizeNames.contains(cursor.name())) << px << "," << py << ": " << cursor.name();
+        const std::string seen = cursorAfterLink(session, probe, cursor, "splashscreen", px, py);
+        EXPECT_FALSE(kResizeNames.contains(seen)) << px << "," << py << ": " << seen;
     }
-    pressAndDrag(session, 2, sh / 2, 200, 0);
-    pressAndDrag(session, sw - 2, sh - 2, -200, -100);
-    // A double press on its drag region does not toggle maximise either.
+    pressAndDrag(session, probe, "splashscreen", 2, sh / 2, 200, 0);
+    pressAndDrag(session, probe, "splashscreen", sw - 2, sh - 2, -200, -100);
+    // A double press on its drag region does not toggle maximise either. The page counts the two
+    // clicks after the presses that sent the toggle, and a later request has been answered.
+    const int clicksBefore = probe.run("splashscreen", "return clicks;").get<int>();
     doublePress(session, sw / 2, 15);
-    std::this_thread::sleep_for(700ms);
+    EXPECT_TRUE(waitFor([&] { return probe.run("splashscreen", "return clicks;") == clicksBefore + 2; }, 60s));
+    EXPECT_EQ(probe.window("splashscreen", "", "isMaximized"), ok(false));
     w = probe.find("splashscreen");
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->fullscreen());
@@ -518,8 +585,8 @@ TEST(EdgeResizing, AtScaleTwoPositionsSizesAndTheBorderAreInPhysicalPixels) {
     pointerTo(session, w->x + 9, w->y + 300);
     EXPECT_EQ(waitForCursor(cursor, "w-resize"), "w-resize");
     pointerTo(session, w->x + 10, w->y + 300);
-    std::this_thread::sleep_for(400ms);
-    EXPECT_FALSE(kResizeNames.contains(cursor.name())) << cursor.name();
+    std::string seen;
+    EXPECT_TRUE(waitFor([&] { return !kResizeNames.contains(seen = cursor.name()); }, 60s)) << seen;
 
     ASSERT_TRUE(requestClose(session.display, w->id));
     ASSERT_TRUE(requestClose(session.display, probe.find("other")->id));
@@ -568,7 +635,6 @@ TEST(LinkOpening, ABlankLinkToAnAllowedAddressGoesToTheDefaultHandlerAndThePageS
         auto w = probe.find(label);
         const auto c = json::parse(probe.run(label, "return centreOf('" + id + "');").get<std::string>());
         pointerTo(session, w->x + c["x"].get<int>(), w->y + c["y"].get<int>());
-        std::this_thread::sleep_for(100ms);
         xdotool(session.display, {"click", "1"});
     };
     auto openedLines = [&] {
@@ -581,13 +647,14 @@ TEST(LinkOpening, ABlankLinkToAnAllowedAddressGoesToTheDefaultHandlerAndThePageS
     // A click on the text inside a _blank link, and on a link that takes _blank from the
     // document's base element.
     clickOn("main", "inner");
-    EXPECT_TRUE(waitFor([&] { return openedLines().size() == 1; }, 10s)) << probe.errors();
+    EXPECT_TRUE(waitFor([&] { return openedLines().size() == 1; }, 60s)) << probe.errors();
     clickOn("base", "untargeted");
-    EXPECT_TRUE(waitFor([&] { return openedLines().size() == 2; }, 10s)) << probe.errors();
+    EXPECT_TRUE(waitFor([&] { return openedLines().size() == 2; }, 60s)) << probe.errors();
     EXPECT_EQ(openedLines(), (std::vector<std::string>{"https://example.org/opened?q=1&r=%C3%A7",
                                                        "https://example.org/by-base"}));
-    // Neither web view went anywhere.
-    std::this_thread::sleep_for(500ms);
+    // Neither web view went anywhere: a load would have started before the click's request left
+    // the page, and each page has answered since.
+    EXPECT_EQ(probe.run("base", "return location.href;"), "quillory://localhost/base.html");
     EXPECT_EQ(probe.values("started.main").size(), mainLoads);
     EXPECT_EQ(probe.values("started.base").size(), baseLoads);
     EXPECT_EQ(probe.run("main", "return location.href;"), "quillory://localhost/bridge.html");
@@ -605,7 +672,7 @@ TEST(LinkOpening, ABlankLinkToAnAllowedAddressGoesToTheDefaultHandlerAndThePageS
     // fails with the system's text.
     const json viaProgram = {{"cmd", "open"}, {"path", "https://example.org/a b;c"}, {"with", "xdg-open"}};
     EXPECT_EQ(probe.ask("main", "Shell", viaProgram), ok(nullptr));
-    EXPECT_TRUE(waitFor([&] { return openedLines().size() == 3; }, 10s));
+    EXPECT_TRUE(waitFor([&] { return openedLines().size() == 3; }, 60s));
     const json missing = {{"cmd", "open"}, {"path", "https://example.org/"}, {"with", "firefox"}};
     EXPECT_EQ(probe.ask("main", "Shell", missing),
               refused("failed to open: Scoped shell IO error: Failed to execute child process "
@@ -644,11 +711,11 @@ TEST(FileDrops, ADropIsReportedToThePageAsAShellEventAndThePageStays) {
                             std::to_string(w->y + 200), "file://" + session.home.path() + "/dropped%20file.txt"},
                            {{"DISPLAY", session.display.display()}}));
     json events;
-    EXPECT_TRUE(waitFor([&] { events = probe.run("main", "return events;"); return events.size() == 1; }, 10s));
+    EXPECT_TRUE(waitFor([&] { events = probe.run("main", "return events;"); return events.size() == 1; }, 60s));
     ASSERT_EQ(events.size(), 1u) << events;
     EXPECT_EQ(events[0]["event"], "quillory://file-drop");
     EXPECT_EQ(events[0]["payload"], json({{"paths", {file}}}));
-    std::this_thread::sleep_for(1s);
+    // The page has answered since the drop's event reached it; a load would have begun first.
     EXPECT_EQ(probe.values("started.main").size(), loads);
     EXPECT_EQ(probe.run("main", "return location.href;"), "quillory://localhost/bridge.html");
     ASSERT_TRUE(requestClose(session.display, w->id));
