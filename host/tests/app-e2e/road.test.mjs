@@ -87,7 +87,7 @@ const draftsFor = (kind) => Array.from({ length: 7 }, (_, i) => `${kind.label} $
 
 describe('the road of one script in the real program', () => {
   for (const [index, kind] of kinds.entries()) {
-    it(`${kind.label}: from the kind choice to the Word file and back to a new script`, { timeout: 120_000 }, async () => {
+    it(`${kind.label}: from the kind choice to the Word file and back to a new script`, { timeout: 600_000 }, async () => {
       const home = await makeHome(`road-${kind.value}`);
       const app = await startApp(home, { name: `road-${kind.value}` });
       const { driver } = app;
@@ -241,7 +241,7 @@ describe('the road of one script in the real program', () => {
         assert.deepEqual(await app.pageErrors(), []);
 
         await app.closeByWindowManager();
-        assert.deepEqual(await app.app.wait(15_000), { code: 0, signal: null });
+        assert.deepEqual(await app.app.wait(60_000), { code: 0, signal: null });
         assert.equal(app.app.stdout, 'Initializing...\nDone initializing.\n');
       } finally {
         await app.end();

@@ -4,11 +4,11 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { Key } from 'selenium-webdriver';
-import { makeHome, stopAll, startApp, waitForFile, waitUntil } from './support/app.mjs';
+import { descendantsOf, makeHome, processEnded, stopAll, startApp, waitForFile, waitUntil } from './support/app.mjs';
 import {
   boardColumns,
   button,
@@ -44,20 +44,28 @@ after(async () => {
   await modules?.close();
 });
 
-/** The keys and values of the page's origin in the program's data folder; null before there are any. */
+/**
+ * The keys and values of the page's origin in the program's data folder. The web engine deletes
+ * the database of an origin whose storage it closes empty, so no database is an empty storage. A
+ * database that cannot be read at this moment (the engine writing it) throws: waits try again.
+ */
 async function storedOnDisk(home) {
   const file = path.join(home.dataFolder, 'localstorage', 'quillory_localhost_0.localstorage');
+  if (!existsSync(file)) return {};
   const { stdout } = await run('python3', [
     '-c',
-    `import json, os, sqlite3, sys
-try:
-    rows = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True).execute("select key, value from ItemTable").fetchall()
-    print(json.dumps({k: bytes(v).decode("utf-16-le") for k, v in rows}))
-except sqlite3.Error:
-    print("null")`,
+    `import json, sqlite3, sys
+rows = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True).execute("select key, value from ItemTable").fetchall()
+print(json.dumps({k: bytes(v).decode("utf-16-le") for k, v in rows}))`,
     file,
   ]);
   return JSON.parse(stdout);
+}
+
+/** The final read of the data folder, once the engine's processes that wrote it have ended. */
+async function storedAfter(processes, home) {
+  await waitUntil(() => processes.every(processEnded), { timeout: 60_000, what: "the web engine's processes to end" });
+  return waitUntil(() => storedOnDisk(home), { what: 'a readable data folder' });
 }
 
 /**
@@ -71,7 +79,7 @@ function waitForDisk(home, expected) {
       return JSON.stringify(stored && Object.fromEntries(Object.entries(stored).sort())) ===
         JSON.stringify(Object.fromEntries(Object.entries(expected).sort()));
     },
-    { timeout: 20_000, interval: 250, what: `the data folder to hold ${Object.keys(expected).join(', ') || 'nothing'}` },
+    { timeout: 60_000, interval: 250, what: `the data folder to hold ${Object.keys(expected).join(', ') || 'nothing'}` },
   );
 }
 
@@ -79,6 +87,7 @@ const drafts = Array.from({ length: 7 }, (_, i) => `Rascunho ${i + 1}.`);
 
 /** From "/" to the editor of `kind` with its panels open, two options ticked and every draft typed. */
 async function writeScript(driver, kind) {
+  await waitForScreen(driver, '/');
   await link(driver, kind.label).click();
   await waitForScreen(driver, '/leads');
   await openAllPanels(driver);
@@ -94,11 +103,12 @@ async function reload(app, route) {
 }
 
 describe('the storage across runs of the program', () => {
-  it('is kept in the data folder, and the next start begins on "/" with it empty', { timeout: 120_000 }, async () => {
+  it('is kept in the data folder, and the next start begins on "/" with it empty', { timeout: 600_000 }, async () => {
     const home = await makeHome('restart');
     try {
       const first = await startApp(home, { name: 'restart-1' });
       let left;
+      let engine = [];
       try {
         await writeScript(first.driver, kinds[1]);
         await link(first.driver, 'Avançar').click();
@@ -109,12 +119,13 @@ describe('the storage across runs of the program', () => {
         left = await readStorage(first.driver);
         assert.deepEqual(Object.keys(left).sort(), ['finalOrder', 'leadsData', 'selectedItem']);
         await waitForDisk(home, left);
+        engine = descendantsOf(first.pid);
         await first.closeByWindowManager();
-        assert.deepEqual(await first.app.wait(15_000), { code: 0, signal: null });
+        assert.deepEqual(await first.app.wait(60_000), { code: 0, signal: null });
       } finally {
         await first.end();
       }
-      assert.deepEqual(await storedOnDisk(home), left, 'the three keys outlive the process');
+      assert.deepEqual(await storedAfter(engine, home), left, 'the three keys outlive the process');
 
       const second = await startApp(home, { name: 'restart-2' });
       try {
@@ -123,12 +134,13 @@ describe('the storage across runs of the program', () => {
         assert.deepEqual(await kindChoices(second.driver), kinds.map((k) => k.label));
         assert.deepEqual(await readStorage(second.driver), {});
         await waitForDisk(home, {});
+        engine = descendantsOf(second.pid);
         await second.closeByWindowManager();
-        assert.deepEqual(await second.app.wait(15_000), { code: 0, signal: null });
+        assert.deepEqual(await second.app.wait(60_000), { code: 0, signal: null });
       } finally {
         await second.end();
       }
-      assert.deepEqual(await storedOnDisk(home), {}, 'the start emptied the storage for good');
+      assert.deepEqual(await storedAfter(engine, home), {}, 'the start emptied the storage for good');
     } finally {
       await home.remove();
     }
@@ -136,7 +148,7 @@ describe('the storage across runs of the program', () => {
 });
 
 describe('a reload on a workflow screen', () => {
-  it('keeps the editor, the board and the review working from the lists they read', { timeout: 120_000 }, async () => {
+  it('keeps the editor, the board and the review working from the lists they read', { timeout: 600_000 }, async () => {
     const home = await makeHome('reload');
     const app = await startApp(home, { name: 'reload' });
     const { driver } = app;

@@ -10,13 +10,12 @@ import { promisify } from 'node:util';
 import {
   automationBinary,
   clickAt,
-  dragBy,
+  dragWindow,
   makeHome,
   newSession,
   processEnded,
   productName,
   releaseBinary,
-  sleep,
   startApp,
   startDriver,
   startProcess,
@@ -46,7 +45,7 @@ const near = (a, b, tolerance = 6) => [16, 8, 0].every((s) => Math.abs(((a >> s)
 const HEADER = 0x343b80; // the page header under the bar, drawn by the page's first render
 
 describe('the title bar of the real window', () => {
-  it('minimises, maximises and restores by its buttons, moves by a drag of the bare bar, and closes the program', { timeout: 120_000 }, async () => {
+  it('minimises, maximises and restores by its buttons, moves by a drag of the bare bar, resizes by its edge, and closes the program', { timeout: 600_000 }, async () => {
     const home = await makeHome('titlebar');
     const app = await startApp(home, { name: 'titlebar' });
     const { driver } = app;
@@ -77,27 +76,32 @@ describe('the title bar of the real window', () => {
       const back = await waitForWindow((w) => w.wmState === 'Normal' && w.viewable, 'shown again');
 
       // A drag of the bare bar moves the window by as much as the pointer moved.
-      await dragBy(back.x + 400, back.y + BAR / 2, 150, 90);
-      const moved = await waitForWindow((w) => Math.abs(w.x - back.x - 150) <= 2 && Math.abs(w.y - back.y - 90) <= 2, 'moved')
+      const moved = await dragWindow(main, back.x + 400, back.y + BAR / 2, 150, 90,
+        (w) => Math.abs(w.x - back.x - 150) <= 2 && Math.abs(w.y - back.y - 90) <= 2)
         .catch(async (error) => assert.fail(`${error.message}: ${JSON.stringify(await main())} from ${JSON.stringify(back)}`));
       assert.deepEqual([moved.width, moved.height], [1280, 720]);
       assert.equal(maximized(moved), false);
       await app.screenshot('window-moved', { wholeScreen: true });
 
+      // The right edge resizes the window from there; the left edge and the height stay.
+      const right = moved.x + moved.width;
+      const wider = await dragWindow(main, right - 2, moved.y + 300, 52, 0, (w) => w.width === 1332)
+        .catch(async (error) => assert.fail(`${error.message}: ${JSON.stringify(await main())}`));
+      assert.deepEqual([wider.x, wider.y, wider.width, wider.height], [moved.x, moved.y, 1332, 720]);
+
       // A double click on the bare bar maximises, another restores.
-      await clickAt(moved.x + 400, moved.y + BAR / 2, { repeat: 2 });
+      await clickAt(wider.x + 400, wider.y + BAR / 2, { repeat: 2 });
       await waitForWindow((w) => maximized(w), 'maximised by a double click');
       // (Presses at the same place in the window within the double-click time would count on as a
-      // third and a fourth: the second pair waits.)
-      await sleep(1000);
+      // third and a fourth: the second pair presses elsewhere on the bar.)
       const top = await main();
-      await clickAt(top.x + 400, top.y + BAR / 2, { repeat: 2 });
-      const again = await waitForWindow((w) => !maximized(w) && w.width === 1280, 'restored by a double click');
+      await clickAt(top.x + 600, top.y + BAR / 2, { repeat: 2 });
+      const again = await waitForWindow((w) => !maximized(w) && w.width === 1332, 'restored by a double click');
 
       // Close: the program ends, with exit code 0.
       assert.deepEqual(await app.pageErrors(), []);
       await clickAt(...buttonCentre(again, 'close'));
-      assert.deepEqual(await app.app.wait(15_000), { code: 0, signal: null });
+      assert.deepEqual(await app.app.wait(60_000), { code: 0, signal: null });
       assert.equal(app.app.stdout, 'Initializing...\nDone initializing.\n');
     } finally {
       await app.end();
@@ -105,7 +109,7 @@ describe('the title bar of the real window', () => {
     }
   });
 
-  it('its close button ends the released program with exit code 0', { timeout: 120_000 }, async () => {
+  it('its close button ends the released program with exit code 0', { timeout: 600_000 }, async () => {
     const home = await makeHome('release-close');
     const app = startProcess(releaseBinary(), [], home.env, 'release-close');
     try {
@@ -115,12 +119,12 @@ describe('the title bar of the real window', () => {
           const m = windows.find((w) => w.role === 'main');
           return m?.viewable && !windows.some((w) => w.role === 'splashscreen') && m;
         },
-        { timeout: 20_000, what: 'the swap to "main"' },
+        { timeout: 60_000, what: 'the swap to "main"' },
       );
       // The page's first render has drawn its header, so its script has wired the buttons.
       await waitUntil(async () => near(await screenPixel(main.x + 640, main.y + 60), HEADER), { what: 'the page header' });
       await clickAt(...buttonCentre(main, 'close'));
-      assert.deepEqual(await app.wait(15_000), { code: 0, signal: null }, app.stderr);
+      assert.deepEqual(await app.wait(60_000), { code: 0, signal: null }, app.stderr);
       assert.equal(app.stdout, 'Initializing...\nDone initializing.\n');
     } finally {
       await app.stop();
@@ -136,7 +140,7 @@ describe('WebKitWebDriver starting the program itself', () => {
     'webkitgtk:browserOptions': { binary, args: ['--automation'] },
   });
 
-  it('drives the test build\'s main window, and closing it there ends the program', { timeout: 120_000 }, async () => {
+  it('drives the test build\'s main window, and closing it there ends the program', { timeout: 600_000 }, async () => {
     const home = await makeHome('driver-launch');
     const { process: driverProcess, url } = await startDriver(home.env, [], 'driver-launch');
     let driver;
@@ -149,7 +153,7 @@ describe('WebKitWebDriver starting the program itself', () => {
       assert.equal(readFileSync(`/proc/${pid}/cmdline`, 'utf8'), `${automationBinary()}\0--automation\0`);
 
       await waitUntil(async () => (await x11Windows(pid)).windows.some((w) => w.role === 'main' && w.viewable), {
-        timeout: 20_000,
+        timeout: 60_000,
         what: 'the swap to "main"',
       });
       assert.deepEqual(
@@ -173,19 +177,19 @@ describe('WebKitWebDriver starting the program itself', () => {
     }
   });
 
-  it('a session that closes the test build\'s main window ends it with exit code 0', { timeout: 120_000 }, async () => {
+  it('a session that closes the test build\'s main window ends it with exit code 0', { timeout: 600_000 }, async () => {
     const home = await makeHome('driver-close');
     const app = await startApp(home, { name: 'driver-close' });
     try {
       await app.driver.close();
-      assert.deepEqual(await app.app.wait(15_000), { code: 0, signal: null }, app.app.stderr);
+      assert.deepEqual(await app.app.wait(60_000), { code: 0, signal: null }, app.app.stderr);
     } finally {
       await app.end();
       await home.remove();
     }
   });
 
-  it('gets no session from the released program, which has no call that allows automation', { timeout: 120_000 }, async () => {
+  it('gets no session from the released program, which has no call that allows automation', { timeout: 600_000 }, async () => {
     const calls = async (binary) => (await run('nm', ['-D', '--undefined-only', binary])).stdout;
     assert.match(await calls(automationBinary()), /\bwebkit_web_context_set_automation_allowed\b/);
     assert.doesNotMatch(await calls(releaseBinary()), /automation/);

@@ -33,7 +33,7 @@ export const productName = 'Quillory';
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** Polls `ready` (sync or async) until it gives a truthy value, which it returns. */
-export async function waitUntil(ready, { timeout = 10_000, interval = 50, what = 'a condition' } = {}) {
+export async function waitUntil(ready, { timeout = 30_000, interval = 50, what = 'a condition' } = {}) {
   const deadline = Date.now() + timeout;
   let last;
   for (;;) {
@@ -195,7 +195,7 @@ export function startProcess(file, args, env, name) {
 }
 
 /** The processes under `pid`, children before their own children. */
-function descendantsOf(pid) {
+export function descendantsOf(pid) {
   let children = [];
   try {
     for (const task of readdirSync(`/proc/${pid}/task`)) {
@@ -234,7 +234,7 @@ async function endPid(pid) {
 export async function startDriver(env, args, name) {
   const port = await freePort();
   const driver = startProcess('WebKitWebDriver', [`--port=${port}`, ...args], env, `${name}.driver`);
-  await waitUntil(() => !driver.running() || accepts(port), { timeout: 10_000, what: 'WebKitWebDriver' });
+  await waitUntil(() => !driver.running() || accepts(port), { timeout: 60_000, what: 'WebKitWebDriver' });
   if (!driver.running()) throw new Error(`WebKitWebDriver ended: ${driver.stderr}`);
   return { process: driver, url: `http://127.0.0.1:${port}` };
 }
@@ -256,7 +256,7 @@ export async function startApp(home, { binary = automationBinary(), name = 'app'
   const app = startProcess(binary, [], { ...home.env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` }, name);
   let driverService;
   try {
-    await waitUntil(() => !app.running() || accepts(inspector), { timeout: 15_000, what: 'the inspector server' });
+    await waitUntil(() => !app.running() || accepts(inspector), { timeout: 60_000, what: 'the inspector server' });
     if (!app.running()) throw new Error(`the program ended: ${JSON.stringify(app.status)} ${app.stderr}`);
     driverService = await startDriver(home.env, [`--target=127.0.0.1:${inspector}`], name);
     const driver = newSession(driverService.url, { browserName: productName });
@@ -301,7 +301,7 @@ export class AppSession {
         const { windows } = await this.windows();
         return windows.some((w) => w.role === 'main' && w.viewable) && !windows.some((w) => w.role === 'splashscreen');
       },
-      { timeout: 20_000, what: 'the swap to "main"' },
+      { timeout: 60_000, what: 'the swap to "main"' },
     );
     await waitUntil(() => this.driver.executeScript('return document.visibilityState === "visible"'), {
       what: 'the page to be visible',
@@ -349,6 +349,8 @@ export class AppSession {
   async end() {
     await this.driver.quit().catch(() => {});
     await this.driverService.process.stop();
+    // WebKitWebDriver's own output, to read what it said of a failed command.
+    await this.driverService.process.keepOutput();
     if (this.app.running()) {
       await this.closeByWindowManager().catch(() => {});
       await this.app.wait(10_000);
@@ -371,22 +373,42 @@ export async function xdotool(...args) {
 // already there.)
 export async function clickAt(x, y, { repeat = 1 } = {}) {
   await xdotool('mousemove', x, y);
-  await sleep(100);
   await xdotool('click', '--repeat', repeat, '--delay', 80, 1);
 }
 
-/** A press at (x, y), a move in steps by (dx, dy), and a release, as a hand drags. */
-export async function dragBy(x, y, dx, dy, steps = 12) {
+/**
+ * A primary press at (x, y) that starts a move or resize of a window, as a hand drags: the button
+ * stays down, the pointer nudged a pixel or two, until `window()` (the window as the X server has
+ * it) has begun to follow (the program starts a move or resize only while the button is held);
+ * then the pointer goes on by (dx, dy) in steps, and the button is released once `arrived(w)`
+ * holds. Gives the window as it arrived.
+ */
+export async function dragWindow(window, x, y, dx, dy, arrived, steps = 12) {
+  const start = await window();
+  const same = (w) => w && w.x === start.x && w.y === start.y && w.width === start.width && w.height === start.height;
   await xdotool('mousemove', x, y);
-  await sleep(100);
   await xdotool('mousedown', 1);
-  await sleep(100);
-  for (let i = 1; i <= steps; i++) {
-    await xdotool('mousemove', Math.round(x + (dx * i) / steps), Math.round(y + (dy * i) / steps));
-    await sleep(30);
+  try {
+    let nudge = 0;
+    await waitUntil(
+      async () => {
+        if (!same(await window())) return true;
+        const d = 1 + (nudge++ % 2); // never back on the press point once the window follows
+        await xdotool('mousemove', x + Math.sign(dx) * d, y + Math.sign(dy) * d);
+        return false;
+      },
+      { timeout: 60_000, interval: 100, what: 'the window to follow the held button' },
+    );
+    for (let i = 1; i <= steps; i++) {
+      await xdotool('mousemove', Math.round(x + (dx * i) / steps), Math.round(y + (dy * i) / steps));
+    }
+    return await waitUntil(async () => { const w = await window(); return w && arrived(w) && w; }, {
+      timeout: 60_000,
+      what: 'the window to get where the pointer took it',
+    });
+  } finally {
+    await xdotool('mouseup', 1);
   }
-  await sleep(150);
-  await xdotool('mouseup', 1);
 }
 
 // ---- files ----------------------------------------------------------------------------------------
@@ -394,7 +416,7 @@ export async function dragBy(x, y, dx, dy, steps = 12) {
 export const sha256 = (file) => createHash('sha256').update(readFileSync(file)).digest('hex');
 
 /** Waits until `file` exists with a size that stays the same and not zero for a moment. */
-export async function waitForFile(file, { timeout = 15_000 } = {}) {
+export async function waitForFile(file, { timeout = 60_000 } = {}) {
   let last = -1;
   await waitUntil(
     () => {

@@ -3,7 +3,7 @@
 // helpers) loaded through Vite for the expected values.
 import { fileURLToPath } from 'node:url';
 import { By, Key } from 'selenium-webdriver';
-import { sleep, waitUntil } from './app.mjs';
+import { waitUntil } from './app.mjs';
 
 export { readingTime, screenImageLine } from '../../../../page/e2e/support/workflow.mjs';
 
@@ -192,26 +192,38 @@ export function waitForBoard(driver) {
 
 /**
  * Drags the card showing `draft` with the keyboard: focus on its handle, Space to lift, the
- * arrow keys, Space to drop; waits for the drop to settle.
+ * arrow keys, Space to drop. Each key waits for the drag list to announce what it did (its live
+ * region is written anew for every lift, move and drop), and the drop for the card to settle.
  */
 export async function keyboardDrag(driver, draft, arrows) {
   const handle = await driver.findElement(
     By.xpath(`//*[@data-rfd-drag-handle-draggable-id][normalize-space(.)=${xpathText(draft)}]`),
   );
-  await driver.executeScript('arguments[0].focus()', handle);
+  await driver.executeScript(`
+    window.__e2eAnnouncements = 0;
+    window.__e2eAnnouncer?.disconnect();
+    window.__e2eAnnouncer = new MutationObserver((records) => { window.__e2eAnnouncements += records.length; });
+    for (const region of document.querySelectorAll('[id^="rfd-announcement-"]')) {
+      window.__e2eAnnouncer.observe(region, { childList: true, characterData: true, subtree: true });
+    }
+    arguments[0].focus();`, handle);
   for (const key of [Key.SPACE, ...arrows, Key.SPACE]) {
+    const before = await driver.executeScript('return window.__e2eAnnouncements');
     await driver.actions().sendKeys(key).perform();
-    await sleep(150);
+    await waitUntil(() => driver.executeScript('return window.__e2eAnnouncements > arguments[0]', before), {
+      what: 'the drag list to announce the key',
+    });
   }
-  // The drag list's live region tells of the drop; the card then glides to its place.
+  // The drag list's live region tells of the drop; the card then glides to its place, and is
+  // left without the drag's own transform once it has.
   await waitUntil(
     () =>
       driver.executeScript(
-        'return [...document.querySelectorAll(\'[id^="rfd-announcement-"]\')].some((e) => e.textContent.includes("You have dropped the item"))',
+        `return [...document.querySelectorAll('[id^="rfd-announcement-"]')].some((e) => e.textContent.includes("You have dropped the item"))
+           && ![...document.querySelectorAll('[data-rfd-draggable-id]')].some((e) => e.style.transform || e.style.transition)`,
       ),
-    { what: 'the drop' },
+    { what: 'the drop to settle' },
   );
-  await sleep(400);
 }
 
 /** The review's blocks: each draft and its image line. */
