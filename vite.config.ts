@@ -47,5 +47,12 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['page/**/*.test.{ts,tsx}'],
     setupFiles: [here('./page/test-setup.ts')],
+    // CTest counts this suite as four processors (see CMakeLists.txt), so four workers at most,
+    // whatever the number of cores.
+    maxWorkers: 4,
+    // Limits against a hang, not speed checks: on a busy machine a screen test can take several
+    // seconds, and a suite's first hook (the .docx read-back packs and converts) far longer.
+    testTimeout: 60_000,
+    hookTimeout: 120_000,
   },
 });

@@ -1,5 +1,9 @@
 import { afterEach } from 'vitest';
-import { cleanup } from '@testing-library/react';
+import { cleanup, configure } from '@testing-library/react';
+
+// findBy* and waitFor give up after 10 s rather than 1 s: on a busy machine a screen can take
+// seconds to draw. A limit against a hang, not a speed check.
+configure({ asyncUtilTimeout: 10_000 });
 
 afterEach(() => {
   cleanup();

@@ -130,7 +130,10 @@ describe('title-bar buttons', () => {
     assert.ok(warnings.some((w) => w.includes('"main"')), warnings.join('\n'));
     const before = warnings.length;
     await page.click('#titlebar-minimize');
-    await page.waitForTimeout(50);
+    // The click warns from its handler; a message logged after it arrives after that warning.
+    const logged = page.waitForEvent('console', (m) => m.text() === 'after the click');
+    await page.evaluate(() => console.info('after the click'));
+    await logged;
     assert.equal(warnings.length, before + 1);
   });
 });

@@ -8,6 +8,7 @@ import path from 'node:path';
 import { startSession } from './support/browser.mjs';
 import { screenshotDir } from './support/screenshots.mjs';
 import { withSampleScript } from './support/scripts.mjs';
+import { animationsFinished } from './support/waits.mjs';
 
 const vocabulary = JSON.parse(
   readFileSync(new URL('../shell/theme/vocabulary.json', import.meta.url), 'utf8'),
@@ -192,31 +193,64 @@ describe('style sheet', () => {
 });
 
 describe('tip box', () => {
-  const shake = (page) =>
-    page.$eval('.animate-shake', (el) => {
-      const [a, ...more] = el.getAnimations();
-      return a && {
-        count: more.length + 1,
-        name: a.animationName,
-        state: a.playState,
-        time: a.currentTime,
-        timing: a.effect.getComputedTiming(),
-        transform: getComputedStyle(el).transform,
-      };
-    });
+  // Init script: records each tip box the moment it is put into the page, with its animation as
+  // it stood then (a shake read later, on a busy machine, may already be over).
+  function recordTipBoxes() {
+    window.__tipBoxes = [];
+    new MutationObserver((records) => {
+      for (const record of records) {
+        for (const node of record.addedNodes) {
+          if (!(node instanceof Element)) continue;
+          const boxes = node.matches('.animate-shake') ? [node] : [...node.querySelectorAll('.animate-shake')];
+          for (const el of boxes) {
+            const animations = el.getAnimations();
+            const [a] = animations;
+            window.__tipBoxes.push({
+              el,
+              animation: a,
+              seen: {
+                path: location.pathname,
+                count: animations.length,
+                name: a?.animationName,
+                state: a?.playState,
+                time: a?.currentTime,
+                timing: a && a.effect.getComputedTiming(),
+              },
+            });
+          }
+        }
+      }
+    }).observe(document, { childList: true, subtree: true });
+  }
+
+  /** Tip box `n` (from 0) of the page's life, as it was when it appeared; waits for it to appear. */
+  const appeared = async (page, n) => {
+    await page.waitForFunction((n) => window.__tipBoxes.length > n, n);
+    return page.evaluate((n) => {
+      const { seen } = window.__tipBoxes[n];
+      return { ...seen, timing: seen.timing && { duration: seen.timing.duration, iterations: seen.timing.iterations, fill: seen.timing.fill } };
+    }, n);
+  };
+
+  /** Tip box `n` once its shake has finished. */
+  const finished = (page, n) =>
+    page.evaluate(async (n) => {
+      const { el, animation } = window.__tipBoxes[n];
+      await animation.finished;
+      return { count: el.getAnimations().length, state: animation.playState, transform: getComputedStyle(el).transform };
+    }, n);
 
   it('shakes once, 1 s, each time its screen is shown, and ends where it began', async () => {
-    const { page } = await session.open('/script', withSampleScript);
-    await page.waitForSelector('.animate-shake');
-    const first = await shake(page);
+    const { page } = await session.open('/script', { ...withSampleScript, initScripts: [[recordTipBoxes]] });
+    const first = await appeared(page, 0);
+    assert.equal(first.path, '/script');
     assert.equal(first.count, 1);
     assert.equal(first.name, 'shake');
     assert.equal(first.state, 'running');
     assert.equal(first.timing.duration, 1000);
     assert.equal(first.timing.iterations, 1);
     assert.equal(first.timing.fill, 'both');
-    await page.waitForTimeout(1100);
-    const done = await shake(page);
+    const done = await finished(page, 0);
     assert.equal(done.count, 1, 'played once, not repeated');
     assert.equal(done.state, 'finished');
     assert.match(done.transform, /^(none|matrix\(1, 0, 0, 1, 0, 0\))$/);
@@ -225,16 +259,18 @@ describe('tip box', () => {
     // storage, so the board is given its list again first.
     await page.evaluate(withSampleScript.initScript, withSampleScript.initArg);
     await page.click('text=voltar');
-    await page.waitForFunction(() => document.querySelector('header h1')?.textContent === 'Reordernar');
-    const again = await shake(page);
+    const again = await appeared(page, 1);
+    assert.equal(again.path, '/reorder');
     assert.equal(again.state, 'running');
     assert.ok(again.time < 500, `shake starts on arrival (${again.time} ms)`);
+    assert.equal((await finished(page, 1)).state, 'finished');
 
     // A step back in the history shows the review again, and it shakes again.
-    await page.waitForTimeout(1100);
     await page.goBack();
+    const back = await appeared(page, 2);
+    assert.equal(back.path, '/script');
+    assert.equal(back.state, 'running');
     await page.waitForFunction(() => document.querySelector('header h1')?.textContent === 'Script');
-    assert.equal((await shake(page)).state, 'running');
   });
 });
 
@@ -288,7 +324,7 @@ describe('screen frames', () => {
     for (const [route, name] of frames) {
       const { page } = await session.open(route, withSampleScript);
       await page.waitForSelector(route === '/nada' ? 'h2' : 'section');
-      await page.waitForTimeout(1100);
+      await animationsFinished(page); // the tip box's shake
       const file = path.join(dir, `shell-${name}.png`);
       await page.screenshot({ path: file });
       assert.ok(readFileSync(file).length > 1000);

@@ -13,6 +13,7 @@ import {
   boardColumns,
   boardSuggestions,
   card,
+  draggedCardAt,
   fillEditorByPointer,
   focused,
   parsedStorage,
@@ -22,6 +23,7 @@ import {
   tabUntil,
   waitForPath,
 } from './support/workflow.mjs';
+import { afterPendingTasks, eventually, until } from './support/waits.mjs';
 
 let session;
 before(async () => {
@@ -40,10 +42,13 @@ async function openBoard() {
   return opened;
 }
 
-/** Presses `key` and gives the drag list its moment (the cards move aside in 0.2 s). */
+/**
+ * Presses `key` and waits until the drag list has handled it: it moves its store at once and
+ * announces from a zero-delay timer, so a frame and the timers queued before it are enough.
+ */
 async function press(page, key) {
   await page.keyboard.press(key);
-  await page.waitForTimeout(250);
+  await afterPendingTasks(page);
 }
 
 describe('keyboard dragging', () => {
@@ -73,9 +78,9 @@ describe('keyboard dragging', () => {
     );
 
     await press(page, 'Space');
-    assert.deepEqual(await announcement(page), ['You have lifted an item in position 1']);
+    await eventually(() => announcement(page), ['You have lifted an item in position 1']);
     await press(page, 'ArrowDown');
-    assert.deepEqual(await announcement(page), ['You have moved the item from position 1', 'to position 2']);
+    await eventually(() => announcement(page), ['You have moved the item from position 1', 'to position 2']);
     await page.screenshot({ path: path.join(screenshotDir(), 'workflow-reorder-dragging.png') });
 
     // Keys with no part in a keyboard drag change nothing while the card is lifted.
@@ -84,7 +89,7 @@ describe('keyboard dragging', () => {
     assert.deepEqual(await announcement(page), ['You have moved the item from position 1', 'to position 2']);
 
     await press(page, 'ArrowRight');
-    const across = await announcement(page);
+    const across = await until(() => announcement(page), (lines) => lines.length === 4, 'the move across');
     assert.deepEqual(across.slice(0, 3), [
       'You have moved the item from position 1',
       'in list introducao',
@@ -92,17 +97,20 @@ describe('keyboard dragging', () => {
     ]);
     const [, position] = across[3].match(/^in position (\d)$/);
     await press(page, 'Space');
-    assert.deepEqual(await announcement(page), ['You have dropped the item.', ...across]);
-    await page.waitForTimeout(400);
+    await eventually(() => announcement(page), ['You have dropped the item.', ...across]);
 
     const expected = [...drafts.slice(2, 4)];
     expected.splice(Number(position) - 1, 0, drafts[0]);
-    assert.deepEqual(await boardColumns(page), {
+    await eventually(() => boardColumns(page), {
       introducao: [drafts[1]],
       desenvolvimento: expected,
       conclusao: drafts.slice(4),
     });
-    assert.equal((await focused(page)).text, drafts[0], 'the moved card keeps the focus');
+    assert.equal(
+      await eventually(async () => (await focused(page)).text, drafts[0]),
+      drafts[0],
+      'the moved card keeps the focus',
+    );
 
     // The suggestion cards follow the module into its new column.
     const intro = await boardSuggestions(page, 'introducao');
@@ -123,24 +131,23 @@ describe('keyboard dragging', () => {
     await press(page, 'Space');
     await press(page, 'ArrowLeft');
     await press(page, 'Escape');
-    await page.waitForTimeout(400);
-    assert.deepEqual(await announcement(page), [
+    await eventually(() => announcement(page), [
       'Movement cancelled.',
       'The item has returned to its starting position',
       `of ${position}`,
     ]);
-    assert.deepEqual((await boardColumns(page)).desenvolvimento, expected);
+    await eventually(async () => (await boardColumns(page)).desenvolvimento, expected);
     assert.deepEqual(await parsedStorage(page), {}, 'moves store nothing');
     assert.deepEqual(errors, []);
   });
 
   it('empties a column into the others; its drop area keeps its height and takes a card back', async () => {
     const { page } = await openBoard();
-    for (const draft of drafts.slice(0, 2)) {
+    for (const [i, draft] of drafts.slice(0, 2).entries()) {
       await card(page, draft).focus();
       for (const key of ['Space', 'ArrowRight', 'Space']) await press(page, key);
+      await eventually(async () => (await boardColumns(page)).introducao, drafts.slice(i + 1, 2));
     }
-    await page.waitForTimeout(400);
     assert.deepEqual((await boardColumns(page)).introducao, []);
     const area = await page.$eval('[data-rfd-droppable-id="introducao"]', (el) => el.getBoundingClientRect().height);
     assert.ok(area >= 205, `empty drop area ${area}px`);
@@ -150,8 +157,7 @@ describe('keyboard dragging', () => {
 
     await card(page, drafts[2]).focus();
     for (const key of ['Space', 'ArrowLeft', 'Space']) await press(page, key);
-    await page.waitForTimeout(400);
-    assert.deepEqual((await boardColumns(page)).introducao, [drafts[2]]);
+    await eventually(async () => (await boardColumns(page)).introducao, [drafts[2]]);
   });
 });
 
@@ -162,7 +168,7 @@ describe('pointer and touch dragging', () => {
 
     const header = await page.locator('header').boundingBox();
     await pointerDrag(page, card(page, drafts[4]), header.x + 600, header.y + header.height / 2);
-    assert.deepEqual(await announcement(page), [
+    await eventually(() => announcement(page), [
       'The item has been dropped while not over a drop area.',
       'The item has returned to its starting position',
       'of 1',
@@ -171,14 +177,14 @@ describe('pointer and touch dragging', () => {
 
     const target = await card(page, drafts[0]).boundingBox();
     await pointerDrag(page, card(page, drafts[4]), target.x + target.width / 2, target.y + 4);
-    assert.deepEqual(await announcement(page), [
+    await eventually(() => announcement(page), [
       'You have dropped the item.',
       'You have moved the item from position 1',
       'in list conclusao',
       'to list introducao',
       'in position 1',
     ]);
-    assert.deepEqual(await boardColumns(page), {
+    await eventually(() => boardColumns(page), {
       introducao: [drafts[4], ...drafts.slice(0, 2)],
       desenvolvimento: drafts.slice(2, 4),
       conclusao: drafts.slice(5),
@@ -199,19 +205,19 @@ describe('pointer and touch dragging', () => {
       const from = await card(page, drafts[2]).boundingBox();
       const to = await card(page, drafts[5]).boundingBox();
       const [x, y] = [from.x + from.width / 2, from.y + from.height / 2];
+      // A finger held still lifts the card after 120 ms.
       await touch('touchStart', x, y);
-      await page.waitForTimeout(250); // longer than the 120 ms press that lifts
-      assert.deepEqual(await announcement(page), ['You have lifted an item in position 1']);
+      await eventually(() => announcement(page), ['You have lifted an item in position 1']);
       const steps = 15;
       const [tx, ty] = [to.x + to.width / 2, to.y + 4];
       for (let i = 1; i <= steps; i++) {
         await touch('touchMove', x + ((tx - x) * i) / steps, y + ((ty - y) * i) / steps);
-        await page.waitForTimeout(16);
+        await afterPendingTasks(page); // one move a frame, as a finger gives them
       }
-      await page.waitForTimeout(300);
+      // The finger leaves once the card has followed it all the way.
+      await draggedCardAt(page, await card(page, drafts[2]).getAttribute('data-rfd-draggable-id'), tx, ty);
       await touch('touchEnd');
-      await page.waitForTimeout(700);
-      assert.deepEqual(await boardColumns(page), {
+      await eventually(() => boardColumns(page), {
         introducao: drafts.slice(0, 2),
         desenvolvimento: [drafts[3]],
         conclusao: [drafts[4], drafts[2], drafts[5], drafts[6]],
@@ -237,8 +243,7 @@ describe('a page load on "/reorder"', () => {
     assert.deepEqual(await readStorage(page), {});
     await card(page, written[6]).focus();
     for (const key of ['Space', 'ArrowUp', 'ArrowUp', 'Space']) await press(page, key);
-    await page.waitForTimeout(400);
-    assert.deepEqual((await boardColumns(page)).conclusao, [written[6], written[4], written[5]]);
+    await eventually(async () => (await boardColumns(page)).conclusao, [written[6], written[4], written[5]]);
 
     await page.getByRole('link', { name: 'Avançar' }).click();
     await waitForPath(page, '/script');

@@ -16,6 +16,7 @@ import {
   readStorage,
   waitForPath,
 } from './support/workflow.mjs';
+import { afterPendingTasks, animationsFinished, until } from './support/waits.mjs';
 
 let session;
 let reader;
@@ -27,6 +28,7 @@ before(async () => {
 });
 after(async () => {
   await session?.close();
+  await reader?.releaseLibreOfficeProfile();
   await reader?.close();
   if (work) await rm(work, { recursive: true, force: true });
 });
@@ -110,7 +112,7 @@ describe('the Word export', () => {
     assert.equal(lines[4], tricky[1].replace('\n', ' '));
 
     await page.waitForSelector('[role="alertdialog"]');
-    await page.waitForTimeout(300);
+    await animationsFinished(page); // the dialog's entrance
     await page.screenshot({ path: path.join(screenshotDir(), 'workflow-dialog.png') });
     assert.deepEqual(errors, []);
   });
@@ -126,7 +128,10 @@ describe('the Word export', () => {
       button.click();
     });
     await page.waitForSelector('[role="alertdialog"]');
-    await page.waitForTimeout(1000);
+    // Each press hands its document over after its call to open the dialog: the second download
+    // is the sign that both presses have been handled.
+    await until(() => names.length, (n) => n >= 2, 'two downloads');
+    await afterPendingTasks(page);
     assert.equal(names.length, 2);
     assert.equal(await dialogCount(page), 1);
     assert.ok(names.every((n) => n === names[0]));
@@ -151,6 +156,11 @@ describe('the success dialog', () => {
       ['Cancelar', 'Criar novo roteiro'],
     );
 
+    // Every click from here on is recorded with the element it reached.
+    await page.evaluate(() => {
+      window.__clicks = [];
+      addEventListener('click', (e) => window.__clicks.push(e.target), { capture: true });
+    });
     await page.keyboard.press('Escape');
     await page.mouse.click(20, 700); // on the overlay, over the footer
     // Hidden from assistive technology now, so found by its place rather than its role.
@@ -158,8 +168,26 @@ describe('the success dialog', () => {
     const downloads = [];
     page.on('download', (d) => downloads.push(d));
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2); // the overlay keeps it out of reach
-    await page.waitForTimeout(500);
+    // Both clicks have been dispatched, and neither reached the button: no export can have begun.
+    const reached = await until(
+      () =>
+        page.evaluate(() =>
+          window.__clicks.map((target) => ({
+            onButton: !!target.closest?.('main button'),
+            inDialog: !!target.closest?.('[role="alertdialog"]'),
+          })),
+        ),
+      (clicks) => clicks.length === 2,
+      'both clicks dispatched',
+    );
+    assert.deepEqual(reached, [
+      { onButton: false, inDialog: false },
+      { onButton: false, inDialog: false },
+    ]);
+    // Closing would turn the dialog's state at once and draw it closing in the next frame.
+    await afterPendingTasks(page);
     assert.equal(await dialogCount(page), 1);
+    assert.equal(await dialog.getAttribute('data-state'), 'open');
     assert.equal(downloads.length, 0);
     assert.equal(await page.$eval('#root', (el) => el.getAttribute('aria-hidden')), 'true');
 

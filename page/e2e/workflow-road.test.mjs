@@ -22,6 +22,7 @@ import {
   tabUntil,
   waitForPath,
 } from './support/workflow.mjs';
+import { WAIT_MS, afterPendingTasks, animationsFinished, eventually } from './support/waits.mjs';
 
 let session;
 before(async () => {
@@ -98,14 +99,13 @@ describe('the road by pointer', () => {
     // Drag the first introduction card to the top of "Conclusão".
     const target = await card(page, cultural[4]).boundingBox();
     await pointerDrag(page, card(page, cultural[0]), target.x + target.width / 2, target.y + 4);
-    const moved = await boardColumns(page);
-    assert.deepEqual(moved, {
+    await eventually(() => boardColumns(page), {
       introducao: [cultural[1]],
       desenvolvimento: cultural.slice(2, 4),
       conclusao: [cultural[0], ...cultural.slice(4)],
     });
-    assert.deepEqual(
-      (await boardSuggestions(page, 'conclusao')).audios.entries,
+    await eventually(
+      async () => (await boardSuggestions(page, 'conclusao')).audios.entries,
       [...edited.leadsData[0].audios, ...edited.leadsData[4].audios],
       'the moved module takes its audio directions along',
     );
@@ -131,7 +131,7 @@ describe('the road by pointer', () => {
       await page.textContent('main p.font-semibold'),
       `Tempo de leitura: ${readingTime(cultural)} segundos`,
     );
-    await page.waitForTimeout(1000);
+    await animationsFinished(page); // the tip box's shake
     await shot(page, 'script');
 
     // Back links: the board from "finalOrder" (split by type again), the editor from "leadsData".
@@ -214,11 +214,10 @@ describe('the road by keyboard', () => {
     await tabUntil(page, (el) => el.textContent === 'Notícia 2: texto.');
     for (const key of ['Space', 'ArrowLeft', 'ArrowUp', 'ArrowUp', 'Space']) {
       await page.keyboard.press(key);
-      await page.waitForTimeout(120);
+      await afterPendingTasks(page);
     }
-    await page.waitForTimeout(400);
-    assert.equal((await focused(page)).text, 'Notícia 2: texto.', 'the moved card keeps the focus');
-    assert.deepEqual((await boardColumns(page)).introducao, ['Notícia 2: texto.', 'Notícia 0: texto.', 'Notícia 1: texto.']);
+    await eventually(async () => (await boardColumns(page)).introducao, ['Notícia 2: texto.', 'Notícia 0: texto.', 'Notícia 1: texto.']);
+    await eventually(async () => (await focused(page)).text, 'Notícia 2: texto.', 'the moved card keeps the focus');
     await tabUntil(page, (el) => el.textContent === 'Avançar');
     await page.keyboard.press('Enter');
     await waitForPath(page, '/script');
@@ -236,8 +235,10 @@ describe('the road by keyboard', () => {
     await page.waitForSelector('[role="alertdialog"]');
     assert.equal((await focused(page)).text, 'Cancelar');
     await page.keyboard.press('Escape');
-    await page.waitForTimeout(200);
+    // Closing would turn the dialog's state at once and draw it closing in the next frame.
+    await afterPendingTasks(page);
     assert.equal(await page.locator('[role="alertdialog"]').count(), 1);
+    assert.equal(await page.getAttribute('[role="alertdialog"]', 'data-state'), 'open');
     await page.keyboard.press('Tab');
     assert.equal((await focused(page)).text, 'Criar novo roteiro');
     await page.keyboard.press('Tab');
@@ -248,7 +249,7 @@ describe('the road by keyboard', () => {
     await waitForPath(page, '/');
     assert.deepEqual(await readStorage(page), {});
     // The dialog leaves with the review (under load its exit may take a moment).
-    await page.locator('[role="alertdialog"]').waitFor({ state: 'detached', timeout: 5000 });
+    await page.locator('[role="alertdialog"]').waitFor({ state: 'detached', timeout: WAIT_MS });
     assert.deepEqual(errors, []);
   });
 });
@@ -297,8 +298,8 @@ describe('the screens\' looks', () => {
     const gap = await page.$$eval('nav a', (a) => a[1].getBoundingClientRect().top - a[0].getBoundingClientRect().bottom);
     assert.equal(gap, 12);
     await page.hover(link);
-    await page.waitForTimeout(300);
-    assert.equal((await styleOf(page, 'nav a', ['transform'])).transform, 'matrix(1, 0, 0, 1, 8, 0)');
+    // The slide is a 0.15 s transition.
+    await eventually(async () => (await styleOf(page, 'nav a', ['transform'])).transform, 'matrix(1, 0, 0, 1, 8, 0)');
 
     await page.click(link);
     await waitForPath(page, '/leads');

@@ -34,7 +34,7 @@ describe('buildScriptDocument', () => {
     const before = new Date();
     const openDialog = vi.fn(() => events.push('dialog'));
     await buildScriptDocument(list, openDialog);
-    await vi.waitFor(() => expect(saved).toHaveLength(1));
+    await vi.waitFor(() => expect(saved).toHaveLength(1), { timeout: 10_000 });
     const after = new Date();
 
     expect(openDialog).toHaveBeenCalledTimes(1);
@@ -48,17 +48,22 @@ describe('buildScriptDocument', () => {
 
   test('a packing failure downloads nothing and still opens the dialog', async () => {
     vi.spyOn(Packer, 'toBlob').mockRejectedValueOnce(new Error('out of memory'));
-    const openDialog = vi.fn();
+    const openDialog = vi.fn(() => {
+      events.push('dialog');
+    });
     await expect(buildScriptDocument(list, openDialog)).resolves.toBeUndefined();
     expect(openDialog).toHaveBeenCalledTimes(1);
-    await new Promise((resolve) => setTimeout(resolve, 10));
-    expect(events).toEqual([]);
+    // The next export's download is the sign that anything the failed one had queued has run:
+    // its events are the only ones besides the failed export's dialog.
+    await buildScriptDocument(list, openDialog);
+    await vi.waitFor(() => expect(saved).toHaveLength(1), { timeout: 10_000 });
+    expect(events).toEqual(['dialog', 'object URL', 'dialog', 'click']);
   });
 
   test('two quick presses give two downloads under the same name and two openings', async () => {
     const openDialog = vi.fn();
     await Promise.all([buildScriptDocument(list, openDialog), buildScriptDocument(list, openDialog)]);
-    await vi.waitFor(() => expect(saved).toHaveLength(2));
+    await vi.waitFor(() => expect(saved).toHaveLength(2), { timeout: 10_000 });
     expect(openDialog).toHaveBeenCalledTimes(2);
     expect(saved[0]!.name).toBe(saved[1]!.name);
   });

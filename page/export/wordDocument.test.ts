@@ -7,8 +7,10 @@ import {
   AUDIO_TEXT,
   convertWithLibreOffice,
   expectedScriptRuns,
+  LIBREOFFICE_LIMIT_MS,
   readDocx,
   readWithPythonDocx,
+  releaseLibreOfficeProfile,
   scriptDocxProblems,
   xmllintProblems,
   type DocxPackage,
@@ -34,6 +36,7 @@ describe('the packed script document, read back', () => {
     pkg = await readDocx(file);
   });
   afterAll(async () => {
+    await releaseLibreOfficeProfile();
     await rm(work, { recursive: true, force: true });
   });
 
@@ -122,7 +125,7 @@ describe('the packed script document, read back', () => {
       .map((p) => p.map((r) => '\n'.repeat(r.breaks) + r.text.replaceAll('\n', ' ')).join(''))
       .join('\n');
     expect(lines.join('\n')).toBe(expected);
-  }, 120_000);
+  }, LIBREOFFICE_LIMIT_MS + 60_000);
 });
 
 test('the check catches what the writer alone packs: stored folder entries, its own clock', async () => {

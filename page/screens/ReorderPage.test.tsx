@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, fireEvent, screen } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { moduleListFromJson, type ModuleList } from '../model';
 import { loadDragBoard } from './board/loadDragBoard';
 import { renderAt, storageSnapshot, storeList, writtenScript } from './testing/renderRoute';
@@ -55,10 +55,15 @@ const space = 32;
 const left = 37;
 const down = 40;
 const right = 39;
+/**
+ * Sends a key to a card and lets the drag list finish with it: it moves its store at once and
+ * calls the board's listeners from zero-delay timers queued then, which run before one queued
+ * after them; act then draws what they changed.
+ */
 async function press(card: HTMLElement, keyCode: number) {
   fireEvent.keyDown(card, { keyCode });
   await act(async () => {
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    await new Promise((resolve) => setTimeout(resolve, 0));
   });
 }
 const cardOf = (draft: string) => screen.getByText(draft).closest('[data-rfd-drag-handle-draggable-id]') as HTMLElement;
@@ -118,8 +123,8 @@ describe('ordering board', () => {
     await press(card, down);
     await press(card, down);
     await press(card, space);
+    await waitFor(() => expect(drafts('conclusao')).toEqual(['rascunho 4', 'rascunho 5', 'rascunho 6', 'rascunho 0']));
     expect(drafts('introducao')).toEqual(['rascunho 1']);
-    expect(drafts('conclusao')).toEqual(['rascunho 4', 'rascunho 5', 'rascunho 6', 'rascunho 0']);
     expect(document.activeElement).toBe(cardOf('rascunho 0'));
     expect(suggestions('introducao', 0)).toEqual([]);
     expect(suggestions('introducao', 1)).toEqual([]);
@@ -132,7 +137,7 @@ describe('ordering board', () => {
     await press(other, space);
     await press(other, down);
     await press(other, space);
-    expect(drafts('desenvolvimento')).toEqual(['rascunho 3', 'rascunho 2']);
+    await waitFor(() => expect(drafts('desenvolvimento')).toEqual(['rascunho 3', 'rascunho 2']));
     await press(other, space);
     await press(other, left);
     await press(other, 27);
@@ -164,7 +169,7 @@ describe('ordering board', () => {
       await press(card, right);
       await press(card, space);
     }
-    expect(drafts('introducao')).toEqual([]);
+    await waitFor(() => expect(drafts('introducao')).toEqual([]));
     expect(dropArea('introducao').className.split(' ')).toContain('min-h-[205px]');
     expect(suggestions('introducao', 0)).toEqual([]);
     const card = cardOf('rascunho 2');
@@ -172,7 +177,7 @@ describe('ordering board', () => {
     await press(card, space);
     await press(card, left);
     await press(card, space);
-    expect(drafts('introducao')).toEqual(['rascunho 2']);
+    await waitFor(() => expect(drafts('introducao')).toEqual(['rascunho 2']));
   });
 
   it.each([

@@ -1,6 +1,7 @@
 // Debian's Chromium driven by playwright-core, with no browser download.
 import { chromium } from 'playwright-core';
 import { serveDist } from './server.mjs';
+import { WAIT_MS } from './waits.mjs';
 
 export const chromiumPath = process.env.QUILLORY_CHROMIUM ?? '/usr/bin/chromium';
 
@@ -23,7 +24,9 @@ export function launchChromium(options = {}) {
 /**
  * Serves the built page and launches the browser once for a suite. `open(path, options)` gives a
  * fresh context and page on that path (options: viewport, locale, initScript — a function or
- * source run before the page's own script on every load). Call `close()` in an `after` hook.
+ * source run before the page's own script on every load — with its initArg, and initScripts, a
+ * list of further [script, arg] pairs run after it). Call `close()` in an `after` hook.
+ * Playwright's waits give up after WAIT_MS.
  */
 export async function startSession() {
   const server = await serveDist();
@@ -33,8 +36,9 @@ export async function startSession() {
     origin: server.origin,
     requests: server.requests,
     browser,
-    async open(path = '/', { viewport = mainWindowViewport, locale = 'pt-BR', initScript, initArg } = {}) {
+    async open(path = '/', { viewport = mainWindowViewport, locale = 'pt-BR', initScript, initArg, initScripts = [] } = {}) {
       const context = await browser.newContext({ viewport, locale });
+      context.setDefaultTimeout(WAIT_MS);
       contexts.add(context);
       const page = await context.newPage();
       const outside = [];
@@ -45,6 +49,7 @@ export async function startSession() {
       const errors = [];
       page.on('pageerror', (e) => errors.push(e));
       if (initScript) await page.addInitScript(initScript, initArg);
+      for (const [script, arg] of initScripts) await page.addInitScript(script, arg);
       await page.goto(server.origin + path);
       return { page, context, outside, errors };
     },

@@ -1,6 +1,7 @@
 // Helpers for the workflow suites: the storage, the screens' contents as data, keyboard walking,
 // the drag list's live region, and the export's read-back helpers for a downloaded .docx.
 import { fileURLToPath } from 'node:url';
+import { WAIT_MS, until } from './waits.mjs';
 
 export const columnKeys = ['introducao', 'desenvolvimento', 'conclusao'];
 
@@ -16,8 +17,28 @@ export async function parsedStorage(page) {
   return stored;
 }
 
+/** Where each screen's "voltar" leads; the kind choice has no back link. */
+const backLinks = { '/': null, '/leads': '/', '/reorder': '/leads', '/script': '/reorder' };
+
+/**
+ * Waits until the page is on `path` and that path's own screen is drawn. The router changes the
+ * path some frames before the new screen replaces the old one, so the path alone is not enough:
+ * the screen is told by its header, whose "voltar" leads to the screen before it.
+ */
 export async function waitForPath(page, path) {
-  await page.waitForFunction((p) => location.pathname === p && document.querySelector('section'), path);
+  if (!(path in backLinks)) throw new Error(`no screen is known for ${path}`);
+  await page.waitForFunction(
+    ({ path, back }) => {
+      if (location.pathname !== path) return false;
+      const header = document.querySelector('#root section > header');
+      if (!header) return false;
+      const link = header.querySelector('a');
+      if (back === null) return !link && header.querySelector('h1')?.textContent === 'Quillory';
+      return link?.textContent.trim() === 'voltar' && link.getAttribute('href') === back;
+    },
+    { path, back: backLinks[path] },
+    { timeout: WAIT_MS },
+  );
 }
 
 /** Presses Tab until `predicate(document.activeElement, arg)` holds; fails after `max` presses. */
@@ -110,18 +131,47 @@ export async function announcementRegion(page) {
   }));
 }
 
-/** A pointer drag from the middle of `from` to the point (x, y), moving in steps as a hand does. */
+/** The middle of the card being dragged as last drawn, or null when no card is being dragged. */
+function draggedCardMiddle(page, id) {
+  return page.evaluate((id) => {
+    const el = document.querySelector(`[data-rfd-draggable-id="${CSS.escape(id)}"]`);
+    if (!el || getComputedStyle(el).position !== 'fixed') return null;
+    const r = el.getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  }, id);
+}
+
+/**
+ * Waits until the card `id` being dragged has its middle drawn at (x, y). The drag list applies a
+ * pointer move in the frame after it, and a release drops the card where the last applied move
+ * left it, so the button must not be let go before the card is drawn at the end of the way.
+ */
+export function draggedCardAt(page, id, x, y) {
+  return until(
+    () => draggedCardMiddle(page, id),
+    (at) => at !== null && Math.abs(at.x - x) < 1 && Math.abs(at.y - y) < 1,
+    `card ${id} drawn with its middle at (${x}, ${y})`,
+  );
+}
+
+/**
+ * A pointer drag from the middle of `from` to the point (x, y), moving in steps as a hand does;
+ * the button is let go once the card has followed the pointer there. The drop's glide and what
+ * follows it are for the caller to wait for (the announcement, the columns).
+ */
 export async function pointerDrag(page, from, x, y) {
+  const id = await from.getAttribute('data-rfd-draggable-id');
   const box = await from.boundingBox();
   const sx = box.x + box.width / 2;
   const sy = box.y + box.height / 2;
   await page.mouse.move(sx, sy);
   await page.mouse.down();
+  // Past the 5 px a press may wander: the card lifts where it is, the pointer 8 px off its middle.
   await page.mouse.move(sx + 8, sy + 8, { steps: 2 });
+  await draggedCardAt(page, id, sx, sy);
   await page.mouse.move(x, y, { steps: 15 });
-  await page.waitForTimeout(300); // the other cards make room (0.2 s)
+  await draggedCardAt(page, id, x - 8, y - 8);
   await page.mouse.up();
-  await page.waitForTimeout(700); // the drop glide
 }
 
 // ---- review ----

@@ -3,6 +3,7 @@
 // files, by the browser and application suites. No test framework is imported here: checks
 // return lists of problems, empty when the file is right.
 import { execFile } from 'node:child_process';
+import { rmSync } from 'node:fs';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
@@ -411,19 +412,23 @@ export async function scriptDocxProblems(
 // ---------------------------------------------------------------------------------------------
 // Outside readers
 
+/** How long one run of an outside reader may take before it counts as hung (the machine may be busy). */
+const READER_LIMIT_MS = 120_000;
+
 /** Each XML part checked by xmllint; returns one line per part it rejects. */
 export async function xmllintProblems(pkg: DocxPackage): Promise<string[]> {
   const problems: string[] = [];
   for (const [name, text] of pkg.parts) {
-    const child = execFile('xmllint', ['--noout', '-']);
+    const child = execFile('xmllint', ['--noout', '-'], { timeout: READER_LIMIT_MS });
     let stderr = '';
     child.stderr?.on('data', (chunk: string) => (stderr += chunk));
     child.stdin?.end(text);
-    const code = await new Promise<number | null>((resolve, reject) => {
+    const [code, signal] = await new Promise<[number | null, NodeJS.Signals | null]>((resolve, reject) => {
       child.on('error', reject);
-      child.on('close', resolve);
+      child.on('close', (code, signal) => resolve([code, signal]));
     });
-    if (code !== 0) problems.push(`${name}: xmllint exit ${code}: ${stderr.trim()}`);
+    if (signal) problems.push(`${name}: xmllint stopped by ${signal} (no answer within ${READER_LIMIT_MS} ms)`);
+    else if (code !== 0) problems.push(`${name}: xmllint exit ${code}: ${stderr.trim()}`);
   }
   return problems;
 }
@@ -464,38 +469,70 @@ print(json.dumps({
 export async function readWithPythonDocx(path: string): Promise<PythonDocxView> {
   const { stdout } = await run('/usr/bin/python3', ['-c', PYTHON_DOCX_READER, path], {
     encoding: 'utf8',
+    timeout: READER_LIMIT_MS,
     env: { ...process.env, PYTHONIOENCODING: 'utf-8' },
     maxBuffer: 64 * 1024 * 1024,
   });
   return JSON.parse(stdout) as PythonDocxView;
 }
 
+// LibreOffice runs in a private profile, so that runs beside other LibreOffice users do not
+// meet. The profile is made once per process (a suite): LibreOffice's first start in a new
+// profile fills it in, which is the slow part, and later conversions reuse it. One profile
+// serves one LibreOffice at a time, so conversions take turns.
+let libreOfficeProfile: Promise<string> | undefined;
+let libreOfficeTurn: Promise<unknown> = Promise.resolve();
+
+function libreOfficeHome(): Promise<string> {
+  libreOfficeProfile ??= mkdtemp(join(tmpdir(), 'quillory-lo-')).then((home) => {
+    process.once('exit', () => rmSync(home, { recursive: true, force: true }));
+    return home;
+  });
+  return libreOfficeProfile;
+}
+
+/** How long one LibreOffice conversion may take; its first start in a new profile is slow. */
+export const LIBREOFFICE_LIMIT_MS = 240_000;
+
 /**
- * Converts a .docx file to UTF-8 text with LibreOffice headless, in a private profile so that
- * runs beside other LibreOffice users do not meet. Returns the text without its byte-order mark;
- * paragraphs and line breaks end lines with "\n".
+ * Converts a .docx file to UTF-8 text with LibreOffice headless, in this process's private
+ * profile. Returns the text without its byte-order mark; paragraphs and line breaks end lines
+ * with "\n".
  */
-export async function convertWithLibreOffice(path: string): Promise<string> {
-  const work = await mkdtemp(join(tmpdir(), 'quillory-lo-'));
-  try {
-    const out = join(work, 'out');
-    await run(
-      'soffice',
-      [
-        '--headless',
-        '--norestore',
-        `-env:UserInstallation=${pathToFileURL(join(work, 'profile')).href}`,
-        '--convert-to',
-        'txt:Text (encoded):UTF8',
-        '--outdir',
-        out,
-        path,
-      ],
-      { encoding: 'utf8', timeout: 180_000, env: { ...process.env, HOME: work } },
-    );
-    const text = await readFile(join(out, basename(path).replace(/\.docx$/i, '') + '.txt'), 'utf8');
-    return text.replace(/^\uFEFF/, '');
-  } finally {
-    await rm(work, { recursive: true, force: true });
-  }
+export function convertWithLibreOffice(path: string): Promise<string> {
+  const converted = libreOfficeTurn.then(async () => {
+    const home = await libreOfficeHome();
+    const out = await mkdtemp(join(home, 'out-'));
+    try {
+      await run(
+        'soffice',
+        [
+          '--headless',
+          '--norestore',
+          `-env:UserInstallation=${pathToFileURL(join(home, 'profile')).href}`,
+          '--convert-to',
+          'txt:Text (encoded):UTF8',
+          '--outdir',
+          out,
+          path,
+        ],
+        { encoding: 'utf8', timeout: LIBREOFFICE_LIMIT_MS, env: { ...process.env, HOME: home } },
+      );
+      const text = await readFile(join(out, basename(path).replace(/\.docx$/i, '') + '.txt'), 'utf8');
+      return text.replace(/^\uFEFF/, '');
+    } finally {
+      await rm(out, { recursive: true, force: true });
+    }
+  });
+  libreOfficeTurn = converted.catch(() => undefined);
+  return converted;
+}
+
+/** Removes this process's LibreOffice profile (it is removed at exit otherwise). */
+export async function releaseLibreOfficeProfile(): Promise<void> {
+  const profile = libreOfficeProfile;
+  if (!profile) return;
+  libreOfficeProfile = undefined;
+  await libreOfficeTurn;
+  await rm(await profile, { recursive: true, force: true });
 }

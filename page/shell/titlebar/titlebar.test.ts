@@ -4,6 +4,11 @@ import { bindTitleBarButtons } from './bindTitleBarButtons';
 import { currentWindow } from '../windowHandle';
 import documentSource from '../../index.html?raw';
 
+/**
+ * Node reports a rejection that nothing handled as soon as the microtasks of the task that made
+ * it have run, before any later task: once a later task runs, every report is in.
+ */
+const afterRejectionReports = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 function loadMainWindowDocument() {
   const parsed = new DOMParser().parseFromString(documentSource, 'text/html');
@@ -101,7 +106,7 @@ describe('bindTitleBarButtons', () => {
       });
       expect(() => fireEvent.click(document.getElementById('titlebar-minimize')!)).not.toThrow();
       expect(invoke).toHaveBeenCalledTimes(2);
-      await new Promise((r) => setTimeout(r, 10));
+      await afterRejectionReports();
       expect(unhandled).not.toHaveBeenCalled();
     } finally {
       process.off('unhandledRejection', unhandled);
@@ -130,7 +135,7 @@ describe('the window handle', () => {
     try {
       bindTitleBarButtons(currentWindow());
       fireEvent.click(document.getElementById('titlebar-maximize')!);
-      await new Promise((r) => setTimeout(r, 10));
+      await afterRejectionReports();
       expect(warn).toHaveBeenCalledTimes(2);
       expect(unhandled).not.toHaveBeenCalled();
     } finally {
