@@ -358,9 +358,14 @@ std::optional<Error> Builder::run(HostContext context) {
 
     // Arguments are not ours to read: GTK gets none.
     if (!gtk_init_check(nullptr, nullptr)) {
+        // The display tried: none comes from arguments here, so the environment's.
         const char* name = gdk_get_display_arg_name();
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            if (name && *name) break;
+            name = g_getenv(variable);
+        }
         return Error{"DisplayUnavailable",
-                     std::string("cannot open display ") + (name ? name : "(none given)")};
+                     std::string("cannot open display ") + (name && *name ? name : "(none given)")};
     }
     // A closed standard output must not end the process.
     signal(SIGPIPE, SIG_IGN);

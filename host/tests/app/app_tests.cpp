@@ -336,7 +336,8 @@ TEST_P(NoDisplay, ExitCode101WithTheReportOnStandardErrorAndNothingOnStandardOut
     const std::string err = host.errors();
     const std::regex report(
         "thread 'main' failed at host/src/app/host_main\\.cpp:[0-9]+:[0-9]+:\n"
-        "Running the Quillory application failed: DisplayUnavailable\\(\"cannot open display[^\n]*\"\\)\n");
+        "Running the Quillory application failed: DisplayUnavailable\\(\"cannot open display " +
+        std::string(GetParam() ? *GetParam() : "\\(none given\\)") + "\"\\)\n");
     EXPECT_TRUE(std::regex_search(err, report)) << err;
 }
 
