@@ -30,8 +30,9 @@ public:
     // The posted value as JSON text.
     const std::string& body() const { return body_; }
 
-    // Settles the page's promise with the JSON value `json` (resolve) or the text `message`
-    // (reject). Only the first answer counts.
+    // Settles the page's promise with the JSON value `json` (resolve) or the whole text `message`
+    // (reject); the page script receives {"ok": value} or {"error": text}. Only the first answer
+    // counts.
     void resolve(std::string json);
     void reject(std::string message);
 

@@ -629,6 +629,35 @@ TEST(LinkOpening, ABlankLinkToAnAllowedAddressGoesToTheDefaultHandlerAndThePageS
     EXPECT_EQ(probe.finish(), 0) << probe.errors();
 }
 
+// An address holding a NUL passed the scope on its whole text and was launched cut at the NUL;
+// refusal texts came to the page cut there too.
+TEST(LinkOpening, AnAddressHoldingNulIsRefusedByTheScopeAndTextsArriveWhole) {
+    using namespace std::string_literals;
+    DisplaySession session("bridge-nul");
+    const std::string opened = installFixtureHandlers(session);
+    Probe probe(session, "pointer", "bridge-nul", {{"PATH", session.home.path() + "/bin"}});
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    const std::string scopeRefusal =
+        "failed to open: Scoped command argument at position 0 was found, but failed regex "
+        "validation ^((mailto:\\w+)|(tel:\\w+)|(https?://\\w+)).+";
+    const std::string withNul = "https://a\0 --flag"s;
+    for (const json& with : {json(nullptr), json("xdg-open")}) {
+        EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "open"}, {"path", withNul}, {"with", with}}),
+                  refused(scopeRefusal))
+            << with;
+    }
+    EXPECT_EQ(probe.ask("main", "App\0"s, {{"cmd", "getAppName"}}),
+              refused("The `App\0` module is not enabled. You must enable one of its APIs in the allowlist."s));
+    // A sound address after them is the first and only one launched.
+    EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "open"}, {"path", "https://example.org/after"}, {"with", "xdg-open"}}),
+              ok(nullptr));
+    EXPECT_TRUE(waitFor([&] { return !readFile(opened).empty(); }, 10s));
+    EXPECT_EQ(readFile(opened), "xdg-open https://example.org/after\n");
+    auto main = probe.find("main");
+    ASSERT_TRUE(main && requestClose(session.display, main->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
 // ---- file drops -------------------------------------------------------------------------------
 
 TEST(FileDrops, ADropIsReportedToThePageAsAShellEventAndThePageStays) {
