@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -681,5 +682,85 @@ TEST(FileDrops, ADropIsReportedToThePageAsAShellEventAndThePageStays) {
     EXPECT_EQ(probe.values("started.main").size(), loads);
     EXPECT_EQ(probe.run("main", "return location.href;"), "quillory://localhost/bridge.html");
     ASSERT_TRUE(requestClose(session.display, w->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+// ---- download outcomes ------------------------------------------------------------------------
+
+// The page that started a download learns how it ended: one event a download, finished with the
+// saved file's path and name, or failed with the folder and the reason, and then no file.
+TEST(DownloadOutcomes, ThePageIsToldOfEachSavedFileAndOfEachRefusalOnce) {
+    DisplaySession session("bridge-downloads");
+    const fs::path folder = fs::path(session.home.path()) / "Downloads";
+    session.home.setDownloadFolder(folder.string());
+    Probe probe(session, "downloads", "bridge-downloads");
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    ASSERT_EQ(probe.run("main", "return await listening;"), true);
+
+    std::string bytes(4096, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + 3) % 251);
+    json outcomes;
+    auto saveAndWait = [&](const std::string& name, std::size_t count) {
+        probe.run("main", "save(" + json(name).dump() + ", 4096); return true;");
+        const bool told = waitFor(
+            [&] {
+                outcomes = probe.run("main", "return outcomes;");
+                return outcomes.is_array() && outcomes.size() >= count;
+            },
+            30s, 100ms);
+        EXPECT_TRUE(told) << name << ": " << outcomes << probe.errors();
+        return told ? outcomes[count - 1] : json();
+    };
+    auto filesIn = [](const fs::path& dir) {
+        std::vector<std::string> names;
+        if (fs::is_directory(dir)) {
+            for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const json finished = "quillory://download-finished", failed = "quillory://download-failed";
+
+    // Saved: the full path and the name it got, beside an earlier one of the same name.
+    EXPECT_EQ(saveAndWait("report.docx", 1),
+              json({{"event", finished},
+                    {"payload", {{"name", "report.docx"}, {"path", (folder / "report.docx").string()},
+                                 {"fileName", "report.docx"}}}}));
+    EXPECT_EQ(readFile((folder / "report.docx").string()), bytes);
+    EXPECT_EQ(saveAndWait("report.docx", 2)["payload"],
+              json({{"name", "report.docx"}, {"path", (folder / "report (1).docx").string()},
+                    {"fileName", "report (1).docx"}}));
+
+    // A name the file system refuses (longer than a name may be): failed, and nothing saved.
+    const std::string longName = std::string(300, 'n') + ".docx";
+    const json tooLong = saveAndWait(longName, 3);
+    EXPECT_EQ(tooLong["event"], failed);
+    EXPECT_EQ(tooLong["payload"]["name"], longName);
+    EXPECT_EQ(tooLong["payload"]["folder"], folder.string());
+    EXPECT_EQ(tooLong["payload"]["reason"],
+              "cannot create " + (folder / longName).string() + ": File name too long");
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"report (1).docx", "report.docx"}));
+
+    // A file in the way of the folder: failed, with the reason the shell wrote on standard error.
+    fs::remove_all(folder);
+    std::ofstream(folder.string()) << "in the way\n";
+    const json blocked = saveAndWait("script.docx", 4);
+    EXPECT_EQ(blocked["event"], failed);
+    EXPECT_EQ(blocked["payload"], json({{"name", "script.docx"}, {"folder", folder.string()},
+                                        {"reason", "cannot create " + folder.string() + ": Not a directory"}}));
+    EXPECT_NE(probe.errors().find("Download refused: cannot create " + folder.string() + ": Not a directory\n"),
+              std::string::npos)
+        << probe.errors();
+    EXPECT_EQ(readFile(folder.string()), "in the way\n");
+
+    // The folder back: saved again. By now any second event of the refused downloads would have
+    // come before this one: there is exactly one event a download.
+    fs::remove(folder);
+    EXPECT_EQ(saveAndWait("script.docx", 5)["event"], finished);
+    EXPECT_EQ(readFile((folder / "script.docx").string()), bytes);
+    EXPECT_EQ(probe.run("main", "return outcomes.length;"), 5);
+
+    auto main = probe.find("main");
+    ASSERT_TRUE(main && requestClose(session.display, main->id));
     EXPECT_EQ(probe.finish(), 0) << probe.errors();
 }
