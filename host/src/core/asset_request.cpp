@@ -30,7 +30,10 @@ ResolvedRequest resolveRequest(std::string_view url, std::string_view origin) {
 
     const std::string decoded = percentDecodeLossy(path);
     ResolvedRequest r;
-    r.path = decoded.empty() ? std::string("index.html") : decoded.substr(1);
+    // The decoded path is valid UTF-8: drop its whole first character, which is the leading "/"
+    // unless the address had none after the origin.
+    r.path = decoded.empty() ? std::string("index.html")
+                             : decoded.substr(utf8SequenceLength(decoded, 0));
     r.key = normaliseKey(r.path);
     return r;
 }
@@ -43,7 +46,10 @@ std::optional<AssetResponse> serveAsset(const EmbeddedAssetTable& table, std::st
     std::string key = req.key;
     auto bytes = table.lookup(key);
     if (!bytes) {
-        if (log) log("Asset `" + req.path + "` not found; fallback to " + req.path + ".html\n");
+        if (log) {
+            const std::string p = escapeControls(req.path);
+            log("Asset `" + p + "` not found; fallback to " + p + ".html\n");
+        }
         for (std::string candidate : {normaliseKey(req.path + ".html"),
                                       normaliseKey(req.path + "/index.html"),
                                       std::string("/index.html")}) {

@@ -56,6 +56,8 @@ LinkScope& LinkScope::operator=(LinkScope&&) noexcept = default;
 
 bool LinkScope::matches(std::string_view address) const {
     if (!compiled_) return false;  // moved from
+    // What is launched is a C string: it would end at a NUL that the pattern saw past.
+    if (address.find('\0') != std::string_view::npos) return false;
     if (address.empty()) address = std::string_view("", 0);  // a subject pointer is required
     pcre2_match_data* md = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
     if (!md) return false;

@@ -28,7 +28,8 @@ public:
 
     // Whether the whole address, searched from its start, matches the pattern. The pattern
     // anchors at the start only: what follows the first matching characters is not looked at,
-    // so "https://ab\nanything" passes while "https://a\nb" does not.
+    // so "https://ab\nanything" passes while "https://a\nb" does not. An address that holds a NUL
+    // never passes (the handler would get it cut there).
     bool matches(std::string_view address) const;
 
     const std::string& pattern() const { return pattern_; }

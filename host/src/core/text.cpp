@@ -88,4 +88,42 @@ std::string percentDecodeLossy(std::string_view s) {
     return utf8Lossy(raw);
 }
 
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
+    if (i >= s.size()) return 0;
+    std::size_t bad = 1;
+    const std::size_t n = validSequence(
+        {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}, i, bad);
+    return n ? n : 1;
+}
+
+std::string escapeControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto hex = [&out](unsigned code) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        out += "\\u00";
+        out += kDigits[(code >> 4) & 0xF];
+        out += kDigits[code & 0xF];
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            hex(c);
+        } else if (c == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            hex(static_cast<unsigned char>(text[++i]));  // U+0080 to U+009F
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace quillory::core

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "core/asset_request.h"
+#include "core/text.h"
 #include "shell/automation.h"
 #include "shell/downloads.h"
 #include "shell/file_drops.h"
@@ -38,6 +39,12 @@ struct ApplicationState {
     WebKitWebContext* webContext = nullptr;
     GMainLoop* mainLoop = nullptr;
 };
+
+namespace {
+// The outcome of a download, to the page that started it.
+constexpr std::string_view kDownloadFinishedEvent = "quillory://download-finished";
+constexpr std::string_view kDownloadFailedEvent = "quillory://download-failed";
+}  // namespace
 
 std::string pageUrl(std::string_view page) {
     std::string url(kLocalOrigin);
@@ -358,9 +365,14 @@ std::optional<Error> Builder::run(HostContext context) {
 
     // Arguments are not ours to read: GTK gets none.
     if (!gtk_init_check(nullptr, nullptr)) {
+        // The display tried: none comes from arguments here, so the environment's.
         const char* name = gdk_get_display_arg_name();
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            if (name && *name) break;
+            name = g_getenv(variable);
+        }
         return Error{"DisplayUnavailable",
-                     std::string("cannot open display ") + (name ? name : "(none given)")};
+                     std::string("cannot open display ") + (name && *name ? name : "(none given)")};
     }
     // A closed standard output must not end the process.
     signal(SIGPIPE, SIG_IGN);
@@ -391,7 +403,36 @@ std::optional<Error> Builder::run(HostContext context) {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(state->webContext);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-    handleDownloads(state->webContext);
+    // Each download's outcome goes to the page of the window that started it.
+    handleDownloads(state->webContext, [weak = std::weak_ptr<ApplicationState>(state)](
+                                           WebKitWebView* view, const DownloadOutcome& outcome) {
+        auto state = weak.lock();
+        if (!state || !view) return;
+        std::shared_ptr<WindowRecord> record;
+        {
+            std::lock_guard lock(state->windowsMutex);
+            for (const auto& r : state->windows) {
+                if (r->webView == view) record = r;
+            }
+        }
+        if (!record) return;
+        nlohmann::json payload;
+        if (outcome.finished) {
+            gchar* base = g_path_get_basename(outcome.path.c_str());
+            payload = {{"name", core::utf8Lossy(outcome.name)},
+                       {"path", core::utf8Lossy(outcome.path)},
+                       {"fileName", core::utf8Lossy(base)}};
+            g_free(base);
+        } else {
+            payload = {{"name", core::utf8Lossy(outcome.name)},
+                       {"folder", core::utf8Lossy(outcome.folder)},
+                       {"reason", core::utf8Lossy(outcome.reason)}};
+        }
+        Application app(state);
+        emitToWindow(app, WindowHandle(record, state->loop),
+                     outcome.finished ? kDownloadFinishedEvent : kDownloadFailedEvent,
+                     std::move(payload));
+    });
     automation::allowSessions(state->webContext, cfg, [state = state.get()]() -> WebKitWebView* {
         const std::string& label = state->context.config.windows.front().label;
         std::lock_guard lock(state->windowsMutex);

@@ -183,6 +183,14 @@ void handlePageMessage(Application& app, PageMessage message) {
     });
 }
 
+void emitToWindow(Application& app, const WindowHandle& window, std::string_view event,
+                  nlohmann::json payload) {
+    bridge::EventEmitRequest req{std::string(event), window.label(), std::move(payload)};
+    auto deliveries = app.events().emit(req);
+    std::erase_if(deliveries, [&](const bridge::EventDelivery& d) { return d.window != window.label(); });
+    deliver(app, deliveries);
+}
+
 void handleFileDrop(Application& app, const WindowHandle& window, std::vector<std::string> paths) {
     json list = json::array();
     for (const auto& p : paths) list.push_back(core::utf8Lossy(p));

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace quillory::shell {
 
@@ -70,26 +71,73 @@ std::optional<std::string> reserveDownloadPath(const std::string& folder, std::s
 
 namespace {
 
+// What the shell keeps of one download, from its start to its one outcome.
+struct DownloadState {
+    std::shared_ptr<DownloadOutcomeSink> sink;
+    std::string suggested;
+    bool reported = false;  // WebKit emits `finished` after `failed` too
+};
+
+DownloadState* stateOf(WebKitDownload* download) {
+    return static_cast<DownloadState*>(g_object_get_data(G_OBJECT(download), "quillory-download"));
+}
+
+std::string destinationPath(WebKitDownload* download) {
+    const char* destination = webkit_download_get_destination(download);
+    if (!destination) return {};
+    gchar* path = g_str_has_prefix(destination, "file:")
+                      ? g_filename_from_uri(destination, nullptr, nullptr)
+                      : g_strdup(destination);
+    std::string out = path ? path : "";
+    g_free(path);
+    return out;
+}
+
+void report(WebKitDownload* download, DownloadOutcome outcome) {
+    DownloadState* st = stateOf(download);
+    if (!st || st->reported) return;
+    st->reported = true;
+    outcome.name = st->suggested;
+    if (*st->sink) (*st->sink)(webkit_download_get_web_view(download), outcome);
+}
+
+void fail(WebKitDownload* download, std::string reason) {
+    DownloadOutcome outcome;
+    outcome.folder = downloadFolder();
+    outcome.reason = std::move(reason);
+    report(download, std::move(outcome));
+}
+
 void onDownloadFailed(WebKitDownload* download, GError* failure, gpointer) {
-    // Leave no empty reserved file behind for a download that never wrote anything.
-    if (const char* destination = webkit_download_get_destination(download)) {
-        gchar* path = g_str_has_prefix(destination, "file:")
-                          ? g_filename_from_uri(destination, nullptr, nullptr)
-                          : g_strdup(destination);
-        struct stat st {};
-        if (path && stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) unlink(path);
-        g_free(path);
-    }
-    std::fprintf(stderr, "Download failed: %s\n", failure ? failure->message : "unknown error");
+    // The reserved file is ours: leave nothing of a download that did not finish.
+    const std::string path = destinationPath(download);
+    struct stat st {};
+    if (!path.empty() && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    DownloadState* state = stateOf(download);
+    if (state && state->reported) return;  // refused already, and said so
+    const std::string reason = failure ? failure->message : "unknown error";
+    std::fprintf(stderr, "Download failed: %s\n", reason.c_str());
     std::fflush(stderr);
+    fail(download, reason);
+}
+
+void onDownloadFinished(WebKitDownload* download, gpointer) {
+    DownloadState* st = stateOf(download);
+    if (!st || st->reported) return;
+    DownloadOutcome outcome;
+    outcome.finished = true;
+    outcome.path = destinationPath(download);
+    report(download, std::move(outcome));
 }
 
 gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
+    if (DownloadState* st = stateOf(download)) st->suggested = suggested ? suggested : "";
     std::string error;
     const auto path = reserveDownloadPath(downloadFolder(), suggested ? suggested : "", &error);
     if (!path) {
         std::fprintf(stderr, "Download refused: %s\n", error.c_str());
         std::fflush(stderr);
+        fail(download, error);
         webkit_download_cancel(download);
         return TRUE;
     }
@@ -101,15 +149,25 @@ gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
     return TRUE;
 }
 
-void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+    auto* st = new DownloadState{*static_cast<std::shared_ptr<DownloadOutcomeSink>*>(data), {}, false};
+    g_object_set_data_full(G_OBJECT(download), "quillory-download", st,
+                           [](gpointer p) { delete static_cast<DownloadState*>(p); });
     g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), nullptr);
     g_signal_connect(download, "failed", G_CALLBACK(onDownloadFailed), nullptr);
+    g_signal_connect(download, "finished", G_CALLBACK(onDownloadFinished), nullptr);
 }
 
 }  // namespace
 
-void handleDownloads(WebKitWebContext* context) {
-    g_signal_connect(context, "download-started", G_CALLBACK(onDownloadStarted), nullptr);
+void handleDownloads(WebKitWebContext* context, DownloadOutcomeSink sink) {
+    g_signal_connect_data(context, "download-started", G_CALLBACK(onDownloadStarted),
+                          new std::shared_ptr<DownloadOutcomeSink>(
+                              std::make_shared<DownloadOutcomeSink>(std::move(sink))),
+                          [](gpointer p, GClosure*) {
+                              delete static_cast<std::shared_ptr<DownloadOutcomeSink>*>(p);
+                          },
+                          GConnectFlags(0));
 }
 
 }  // namespace quillory::shell

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace quillory::shell {
 
@@ -27,7 +29,21 @@ std::string numberedName(std::string_view name, unsigned n);
 std::optional<std::string> reserveDownloadPath(const std::string& folder, std::string_view suggested,
                                                std::string* error = nullptr);
 
-// Routes every download of `context` into downloadFolder() through reserveDownloadPath().
-void handleDownloads(WebKitWebContext* context);
+// How one download ended, for the page that started it: exactly one of these per download.
+struct DownloadOutcome {
+    bool finished = false;   // the whole file is in place
+    std::string name;        // the name the web view suggested (what the page gave, after its last "/")
+    std::string path;        // finished: the full saved path
+    std::string folder;      // failed: the folder it was to go to
+    std::string reason;      // failed: why
+};
+
+// Called on the main thread with the web view that started the download (nothing when WebKit
+// names none).
+using DownloadOutcomeSink = std::function<void(WebKitWebView* view, const DownloadOutcome&)>;
+
+// Routes every download of `context` into downloadFolder() through reserveDownloadPath(), and
+// tells `sink` how each one ended. A download that does not finish leaves no file behind.
+void handleDownloads(WebKitWebContext* context, DownloadOutcomeSink sink);
 
 }  // namespace quillory::shell

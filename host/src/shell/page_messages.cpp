@@ -3,6 +3,9 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <nlohmann/json.hpp>
+
+#include "core/text.h"
 
 #include "shell/main_loop.h"
 
@@ -46,21 +49,30 @@ std::shared_ptr<PageReplyState> makePageReply(WebKitScriptMessageReply* reply, J
     });
 }
 
-void PageMessage::resolve(std::string json) {
-    if (reply_->answered.exchange(true)) return;
-    reply_->onMainThread([reply = reply_, json = std::move(json)] {
-        JSCValue* value = jsc_value_new_from_json(reply->context, json.c_str());
+namespace {
+
+// Both answers travel as one JSON value, {"ok": result} or {"error": text}: an error message of
+// WebKit's own is a C string, and a text holding a NUL would arrive cut there.
+void returnEnvelope(const std::shared_ptr<PageReplyState>& state, std::string envelope) {
+    state->onMainThread([reply = state, envelope = std::move(envelope)] {
+        JSCValue* value = jsc_value_new_from_json(reply->context, envelope.c_str());
         if (!value) value = jsc_value_new_undefined(reply->context);
         webkit_script_message_reply_return_value(reply->reply, value);
         g_object_unref(value);
     });
 }
 
+}  // namespace
+
+void PageMessage::resolve(std::string json) {
+    if (reply_->answered.exchange(true)) return;
+    returnEnvelope(reply_, "{\"ok\":" + json + "}");
+}
+
 void PageMessage::reject(std::string message) {
     if (reply_->answered.exchange(true)) return;
-    reply_->onMainThread([reply = reply_, message = std::move(message)] {
-        webkit_script_message_reply_return_error_message(reply->reply, message.c_str());
-    });
+    const nlohmann::json envelope = {{"error", core::utf8Lossy(message)}};
+    returnEnvelope(reply_, envelope.dump(-1, ' ', /*ensure_ascii=*/true));
 }
 
 }  // namespace quillory::shell

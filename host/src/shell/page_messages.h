@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/application.h"
@@ -30,8 +32,9 @@ public:
     // The posted value as JSON text.
     const std::string& body() const { return body_; }
 
-    // Settles the page's promise with the JSON value `json` (resolve) or the text `message`
-    // (reject). Only the first answer counts.
+    // Settles the page's promise with the JSON value `json` (resolve) or the whole text `message`
+    // (reject); the page script receives {"ok": value} or {"error": text}. Only the first answer
+    // counts.
     void resolve(std::string json);
     void reject(std::string message);
 
@@ -49,5 +52,10 @@ void handlePageMessage(Application& app, PageMessage message);
 // drops, on the main thread; the bridge reports them to the window's page as an event
 // (bridge_entry.cpp).
 void handleFileDrop(Application& app, const WindowHandle& window, std::vector<std::string> paths);
+
+// Sends the shell's event `event` with `payload` to the listeners of the page in `window` alone,
+// on the main thread (bridge_entry.cpp).
+void emitToWindow(Application& app, const WindowHandle& window, std::string_view event,
+                  nlohmann::json payload);
 
 }  // namespace quillory::shell

@@ -37,9 +37,13 @@
         reject('the host bridge is not available');
         return;
       }
+      // The host answers {"ok": result} or {"error": text}.
       bridge
         .postMessage({ module: module == null ? null : String(module), message: text })
-        .then(resolve, function (error) {
+        .then(function (answer) {
+          if (answer && typeof answer === 'object' && 'error' in answer) reject(answer.error);
+          else resolve(answer && typeof answer === 'object' ? answer.ok : answer);
+        }, function (error) {
           reject(errorText(error));
         });
     });

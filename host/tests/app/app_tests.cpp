@@ -26,7 +26,8 @@ constexpr std::uint8_t kDefaultIcon[] = {
 // One run of the host; standard output and error go to files in the build folder.
 struct HostRun {
     HostRun(const EnvChanges& env, const std::string& name, std::vector<std::string> args = {},
-            bool brokenStdout = false, const std::string& program = QUILLORY_BINARY)
+            bool brokenStdout = false, const std::string& program = QUILLORY_BINARY,
+            bool closeStdout = false, bool closeStderr = false)
         : out(artefactPath(QUILLORY_ARTEFACT_DIR, name + ".out")),
           err(artefactPath(QUILLORY_ARTEFACT_DIR, name + ".err")) {
         ProcessOptions options;
@@ -36,6 +37,8 @@ struct HostRun {
         options.stdoutPath = out;
         options.stderrPath = err;
         options.stdoutBrokenPipe = brokenStdout;
+        options.closeStdout = closeStdout;
+        options.closeStderr = closeStderr;
         started = Clock::now();
         process.emplace(options);
     }
@@ -185,6 +188,30 @@ TEST(StartupEdges, ClosedStandardOutputChangesNothing) {
     ASSERT_TRUE(waitForSwap(session, host.pid(), 120s)) << host.errors();
     EXPECT_EQ(closeMain(session, host), 0) << host.errors();
 }
+
+// Started with standard output or error really closed (not a pipe): the descriptors the process
+// opens itself must not take their place, so the road runs as ever.
+class ClosedStandardStreams : public ::testing::TestWithParam<std::pair<bool, bool>> {};
+
+TEST_P(ClosedStandardStreams, MainStillAppearsAndClosingItEndsWithExitCodeZero) {
+    const auto [closeStdout, closeStderr] = GetParam();
+    const std::string name = std::string("closed") + (closeStdout ? "-stdout" : "") +
+                             (closeStderr ? "-stderr" : "");
+    DisplaySession session("app-" + name);
+    HostRun host(session.environment(), name, {}, false, QUILLORY_BINARY, closeStdout, closeStderr);
+    ASSERT_TRUE(waitForSwap(session, host.pid(), 120s)) << host.errors();
+    EXPECT_EQ(closeMain(session, host), 0) << host.errors();
+    if (!closeStdout) {
+        EXPECT_EQ(host.output(), kBothLines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StartupEdges, ClosedStandardStreams,
+                         ::testing::Values(std::pair(true, false), std::pair(true, true)),
+                         [](const auto& info) {
+                             return std::string(info.param.first ? "Stdout" : "") +
+                                    (info.param.second ? "Stderr" : "");
+                         });
 
 // ---- the windows as first shown, in pictures ---------------------------------------------------
 
@@ -370,7 +397,8 @@ TEST_P(NoDisplay, ExitCode101WithTheReportOnStandardErrorAndNothingOnStandardOut
     const std::string err = host.errors();
     const std::regex report(
         "thread 'main' failed at host/src/app/host_main\\.cpp:[0-9]+:[0-9]+:\n"
-        "Running the Quillory application failed: DisplayUnavailable\\(\"cannot open display[^\n]*\"\\)\n");
+        "Running the Quillory application failed: DisplayUnavailable\\(\"cannot open display " +
+        std::string(GetParam() ? *GetParam() : "\\(none given\\)") + "\"\\)\n");
     EXPECT_TRUE(std::regex_search(err, report)) << err;
 }
 

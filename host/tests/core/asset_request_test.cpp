@@ -98,8 +98,21 @@ TEST(AssetRequest, BuiltTableCases) {
          "Asset `../../etc/passwd` not found; fallback to ../../etc/passwd.html\n"},
         {"quillory://localhost/%2E%2E%2Findex.html", "/index.html", "text/html",
          "Asset `../index.html` not found; fallback to ../index.html.html\n"},
+        // Control characters reach the line written out: one line, no terminal commands.
         {"quillory://localhost/a%00b", "/index.html", "text/html",
-         std::string("Asset `a") + '\0' + "b` not found; fallback to a" + '\0' + "b.html\n"},
+         "Asset `a\\u0000b` not found; fallback to a\\u0000b.html\n"},
+        {"quillory://localhost/x%0AAsset%20`y`%20not%20found", "/index.html", "text/html",
+         "Asset `x\\nAsset `y` not found` not found; fallback to x\\nAsset `y` not found.html\n"},
+        {"quillory://localhost/%1B[2J%0D%09%7F%C2%9B%C2%A0", "/index.html", "text/html",
+         "Asset `\\u001b[2J\\r\\t\\u007f\\u009b\xC2\xA0` not found; fallback to "
+         "\\u001b[2J\\r\\t\\u007f\\u009b\xC2\xA0.html\n"},
+        // Nothing but bytes after the origin: its first character goes, however many bytes it
+        // takes (the replacement character of an invalid byte, or a letter).
+        {"quillory://localhost%c0afirZ", "/index.html", "text/html",
+         "Asset `afirZ` not found; fallback to afirZ.html\n"},
+        {"quillory://localhost%C3%A7splash.png", "/splash.png", "image/png", ""},
+        {"quillory://localhost%E2%82%AC", "/index.html", "text/html",
+         "Asset `` not found; fallback to .html\n"},
         {"https://elsewhere.example/splash.png", "/index.html", "text/html", ""},
     };
     for (const auto& c : cases) {

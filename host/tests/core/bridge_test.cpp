@@ -192,6 +192,15 @@ TEST(BridgeDecode, DeepNestingIsRefusedNotRecursed) {
     EXPECT_EQ(emit.payload.at(0).get<std::string>(), std::string(1000, '['));
 }
 
+TEST(BridgeDecode, NamesHoldingNulAreCarriedWholeIntoRefusalsAndRequests) {
+    using namespace std::string_literals;
+    EXPECT_EQ(refusal("App\0"s, "{}"), "The `App\0`"s + kEnabledTail);
+    EXPECT_TRUE(refusal("App", R"({"cmd":"get\u0000x"})").starts_with("unknown variant `get\0x`, expected"s));
+    // The address reaches the request whole, for the scope to judge (it refuses it).
+    const auto open = decodedAs<ShellOpenRequest>("Shell", R"({"cmd":"open","path":"https://a\u0000 --flag"})");
+    EXPECT_EQ(open.path, "https://a\0 --flag"s);
+}
+
 TEST(BridgeDecode, RefusalsAreValidUtf8) {
     // Invalid UTF-8 in the module name and in the JSON text.
     EXPECT_EQ(refusal("Dia\xFFlog", "{}"), "The `Dia\xEF\xBF\xBDlog`" + kEnabledTail);

@@ -49,6 +49,9 @@ TEST(LinkScope, Addresses) {
         {"xhttps://ab", false},
         // Not UTF-8: does not pass.
         {"https://ab\xFF", false},
+        // A NUL anywhere: the launched address would end there.
+        {std::string("https://a\0 --flag", 17), false},
+        {std::string("https://example.org/\0", 21), false},
     };
     for (const auto& c : cases) EXPECT_EQ(scope.matches(c.address), c.passes) << c.address;
 }

@@ -6,6 +6,7 @@
 //   pointer  "main" alone
 //   splash   "splashscreen": full screen, transparent, no frame, not resizable, as a splash is
 //   links    "main" on bridge.html and "base" on base.html (a <base target="_blank">)
+//   downloads "main" on download-events.html, which listens to the download outcomes
 // The web views show no context menu, so that a secondary press leaves nothing open.
 // It reports "key=value" lines on standard output: "loaded.LABEL=yes" once a window's page has
 // loaded, "started.LABEL=URI" for every load a web view starts, and for every line
@@ -63,6 +64,10 @@ std::vector<WindowDefinition> windowsOf(const std::string& scenario) {
         return {splash};
     }
     if (scenario == "links") return {main, window("base", "base.html", 900, 150, 400, 300)};
+    if (scenario == "downloads") {
+        main.page = "download-events.html";
+        return {main};
+    }
     return {};
 }
 
@@ -110,7 +115,7 @@ struct Commands {
 
 int main(int argc, char** argv) {
     if (argc < 3 || windowsOf(argv[1]).empty()) {
-        std::cerr << "usage: bridge_probe ops|pointer|splash|links COMMANDS\n";
+        std::cerr << "usage: bridge_probe ops|pointer|splash|links|downloads COMMANDS\n";
         return 2;
     }
     quillory::shell::HostContext context;

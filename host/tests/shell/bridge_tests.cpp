@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -696,6 +697,35 @@ TEST(LinkOpening, ABlankLinkToAnAllowedAddressGoesToTheDefaultHandlerAndThePageS
     EXPECT_EQ(probe.finish(), 0) << probe.errors();
 }
 
+// An address holding a NUL passed the scope on its whole text and was launched cut at the NUL;
+// refusal texts came to the page cut there too.
+TEST(LinkOpening, AnAddressHoldingNulIsRefusedByTheScopeAndTextsArriveWhole) {
+    using namespace std::string_literals;
+    DisplaySession session("bridge-nul");
+    const std::string opened = installFixtureHandlers(session);
+    Probe probe(session, "pointer", "bridge-nul", {{"PATH", session.home.path() + "/bin"}});
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    const std::string scopeRefusal =
+        "failed to open: Scoped command argument at position 0 was found, but failed regex "
+        "validation ^((mailto:\\w+)|(tel:\\w+)|(https?://\\w+)).+";
+    const std::string withNul = "https://a\0 --flag"s;
+    for (const json& with : {json(nullptr), json("xdg-open")}) {
+        EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "open"}, {"path", withNul}, {"with", with}}),
+                  refused(scopeRefusal))
+            << with;
+    }
+    EXPECT_EQ(probe.ask("main", "App\0"s, {{"cmd", "getAppName"}}),
+              refused("The `App\0` module is not enabled. You must enable one of its APIs in the allowlist."s));
+    // A sound address after them is the first and only one launched.
+    EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "open"}, {"path", "https://example.org/after"}, {"with", "xdg-open"}}),
+              ok(nullptr));
+    EXPECT_TRUE(waitFor([&] { return !readFile(opened).empty(); }, 10s));
+    EXPECT_EQ(readFile(opened), "xdg-open https://example.org/after\n");
+    auto main = probe.find("main");
+    ASSERT_TRUE(main && requestClose(session.display, main->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
 // ---- file drops -------------------------------------------------------------------------------
 
 TEST(FileDrops, ADropIsReportedToThePageAsAShellEventAndThePageStays) {
@@ -719,5 +749,85 @@ TEST(FileDrops, ADropIsReportedToThePageAsAShellEventAndThePageStays) {
     EXPECT_EQ(probe.values("started.main").size(), loads);
     EXPECT_EQ(probe.run("main", "return location.href;"), "quillory://localhost/bridge.html");
     ASSERT_TRUE(requestClose(session.display, w->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+// ---- download outcomes ------------------------------------------------------------------------
+
+// The page that started a download learns how it ended: one event a download, finished with the
+// saved file's path and name, or failed with the folder and the reason, and then no file.
+TEST(DownloadOutcomes, ThePageIsToldOfEachSavedFileAndOfEachRefusalOnce) {
+    DisplaySession session("bridge-downloads");
+    const fs::path folder = fs::path(session.home.path()) / "Downloads";
+    session.home.setDownloadFolder(folder.string());
+    Probe probe(session, "downloads", "bridge-downloads");
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    ASSERT_EQ(probe.run("main", "return await listening;"), true);
+
+    std::string bytes(4096, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + 3) % 251);
+    json outcomes;
+    auto saveAndWait = [&](const std::string& name, std::size_t count) {
+        probe.run("main", "save(" + json(name).dump() + ", 4096); return true;");
+        const bool told = waitFor(
+            [&] {
+                outcomes = probe.run("main", "return outcomes;");
+                return outcomes.is_array() && outcomes.size() >= count;
+            },
+            30s, 100ms);
+        EXPECT_TRUE(told) << name << ": " << outcomes << probe.errors();
+        return told ? outcomes[count - 1] : json();
+    };
+    auto filesIn = [](const fs::path& dir) {
+        std::vector<std::string> names;
+        if (fs::is_directory(dir)) {
+            for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const json finished = "quillory://download-finished", failed = "quillory://download-failed";
+
+    // Saved: the full path and the name it got, beside an earlier one of the same name.
+    EXPECT_EQ(saveAndWait("report.docx", 1),
+              json({{"event", finished},
+                    {"payload", {{"name", "report.docx"}, {"path", (folder / "report.docx").string()},
+                                 {"fileName", "report.docx"}}}}));
+    EXPECT_EQ(readFile((folder / "report.docx").string()), bytes);
+    EXPECT_EQ(saveAndWait("report.docx", 2)["payload"],
+              json({{"name", "report.docx"}, {"path", (folder / "report (1).docx").string()},
+                    {"fileName", "report (1).docx"}}));
+
+    // A name the file system refuses (longer than a name may be): failed, and nothing saved.
+    const std::string longName = std::string(300, 'n') + ".docx";
+    const json tooLong = saveAndWait(longName, 3);
+    EXPECT_EQ(tooLong["event"], failed);
+    EXPECT_EQ(tooLong["payload"]["name"], longName);
+    EXPECT_EQ(tooLong["payload"]["folder"], folder.string());
+    EXPECT_EQ(tooLong["payload"]["reason"],
+              "cannot create " + (folder / longName).string() + ": File name too long");
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"report (1).docx", "report.docx"}));
+
+    // A file in the way of the folder: failed, with the reason the shell wrote on standard error.
+    fs::remove_all(folder);
+    std::ofstream(folder.string()) << "in the way\n";
+    const json blocked = saveAndWait("script.docx", 4);
+    EXPECT_EQ(blocked["event"], failed);
+    EXPECT_EQ(blocked["payload"], json({{"name", "script.docx"}, {"folder", folder.string()},
+                                        {"reason", "cannot create " + folder.string() + ": Not a directory"}}));
+    EXPECT_NE(probe.errors().find("Download refused: cannot create " + folder.string() + ": Not a directory\n"),
+              std::string::npos)
+        << probe.errors();
+    EXPECT_EQ(readFile(folder.string()), "in the way\n");
+
+    // The folder back: saved again. By now any second event of the refused downloads would have
+    // come before this one: there is exactly one event a download.
+    fs::remove(folder);
+    EXPECT_EQ(saveAndWait("script.docx", 5)["event"], finished);
+    EXPECT_EQ(readFile((folder / "script.docx").string()), bytes);
+    EXPECT_EQ(probe.run("main", "return outcomes.length;"), 5);
+
+    auto main = probe.find("main");
+    ASSERT_TRUE(main && requestClose(session.display, main->id));
     EXPECT_EQ(probe.finish(), 0) << probe.errors();
 }

@@ -82,6 +82,8 @@ Process::Process(const ProcessOptions& options) : ownGroup_(options.ownProcessGr
         const int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);
         signal(SIGPIPE, SIG_DFL);
+        if (options.closeStdout) close(1);
+        if (options.closeStderr) close(2);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }

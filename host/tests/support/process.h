@@ -22,6 +22,8 @@ struct ProcessOptions {
     std::string stdoutPath;  // empty: /dev/null; "-": this process's own
     std::string stderrPath;  // empty: /dev/null; "-": this process's own
     bool stdoutBrokenPipe = false;  // standard output a pipe whose reading end is already closed
+    bool closeStdout = false;       // standard output closed: descriptor 1 is not open at exec
+    bool closeStderr = false;       // standard error closed: descriptor 2 is not open at exec
     bool ownProcessGroup = true;    // so that stop() also ends what it started
 };
 
