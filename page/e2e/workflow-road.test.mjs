@@ -473,3 +473,92 @@ describe('page loads on the workflow routes', () => {
     assert.deepEqual(errors, []);
   });
 });
+
+describe('a storage that refuses a write', () => {
+  // Fills the storage under "filler" with the longest text it still takes, so that the next
+  // write of any size is refused by the browser itself (QuotaExceededError).
+  const fillStorage = (page) =>
+    page.evaluate(() => {
+      localStorage.removeItem('filler');
+      let fits = 0;
+      let refused = 64 * 1024 * 1024;
+      while (refused - fits > 1) {
+        const mid = Math.floor((fits + refused) / 2);
+        try {
+          localStorage.setItem('filler', 'x'.repeat(mid));
+          fits = mid;
+        } catch {
+          refused = mid;
+        }
+      }
+      localStorage.setItem('filler', 'x'.repeat(fits));
+      return fits;
+    });
+  // The storage with the filler given by its length only.
+  const storageSummary = (page) =>
+    page.evaluate(() =>
+      Object.fromEntries(
+        Object.keys(localStorage).map((k) => [k, k === 'filler' ? localStorage.getItem(k).length : localStorage.getItem(k)]),
+      ),
+    );
+  const refusal = (page) => page.getByRole('alert').textContent();
+  // No page load happened since the mark was set (the failed step once let the link load its address).
+  const markPage = (page) => page.evaluate(() => (window.__sameLoad = true));
+  const samePage = (page) => page.evaluate(() => window.__sameLoad === true);
+
+  it('keeps the user on the editor and the board with everything as it was, says so, and lets the road go on once there is room', async () => {
+    const { page, errors } = await session.open('/');
+    await page.click('nav >> text=Curso');
+    await waitForPath(page, '/leads');
+    const drafts = Array.from({ length: 7 }, (_, i) => `Rascunho ${i} à prova de falhas.`);
+    await fillEditorByPointer(page, drafts, [[2, 1]]);
+    await page.evaluate(() => localStorage.setItem('finalOrder', 'an earlier order'));
+    assert.ok((await fillStorage(page)) > 1_000_000, 'the browser took megabytes before refusing');
+    const before = await storageSummary(page);
+    await markPage(page);
+
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    assert.match(await refusal(page), /^Não foi possível guardar o roteiro: .*Encurte os rascunhos/);
+    assert.ok(await samePage(page));
+    assert.equal(await page.evaluate(() => location.pathname), '/leads');
+    assert.deepEqual(await page.$$eval('main textarea', (boxes) => boxes.map((b) => b.value)), drafts);
+    assert.equal(await page.$eval('#option-2-1', (b) => b.getAttribute('aria-checked')), 'true');
+    assert.deepEqual(await storageSummary(page), before, 'nothing removed, nothing written');
+
+    await page.evaluate(() => localStorage.removeItem('filler'));
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    await waitForPath(page, '/reorder');
+    await boardColumns(page);
+
+    // On the board: a keyboard move, then "Avançar" into a full storage.
+    await fillStorage(page);
+    const boardBefore = await storageSummary(page);
+    await markPage(page);
+    await tabUntil(page, (el, draft) => el.textContent === draft, drafts[0]);
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => document.querySelector('[id^="rfd-announcement-"]').textContent.includes('lifted'));
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction(() => document.querySelector('[id^="rfd-announcement-"]').textContent.includes('to list'));
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => document.querySelector('[id^="rfd-announcement-"]').textContent.includes('dropped'));
+    const moved = await boardColumns(page);
+    assert.equal(moved.desenvolvimento[0], drafts[0]);
+
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    assert.match(await refusal(page), /^Não foi possível guardar a ordem do roteiro: .*encurte os rascunhos/);
+    assert.ok(await samePage(page));
+    assert.equal(await page.evaluate(() => location.pathname), '/reorder');
+    assert.deepEqual(await boardColumns(page), moved);
+    assert.deepEqual(await storageSummary(page), boardBefore);
+    await shot(page, 'storage-refused');
+
+    await page.evaluate(() => localStorage.removeItem('filler'));
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    await waitForPath(page, '/script');
+    assert.deepEqual(
+      (await reviewBlocks(page)).map((b) => b.draft),
+      [...moved.introducao, ...moved.desenvolvimento, ...moved.conclusao],
+    );
+    assert.deepEqual(errors, []);
+  });
+});
