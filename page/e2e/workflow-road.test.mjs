@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { startSession } from './support/browser.mjs';
 import { screenshotDir } from './support/screenshots.mjs';
+import { sampleScript, storeScriptAtLoad } from './support/scripts.mjs';
 import {
   boardColumns,
   boardSuggestions,
@@ -560,5 +561,64 @@ describe('a storage that refuses a write', () => {
       [...moved.introducao, ...moved.desenvolvimento, ...moved.conclusao],
     );
     assert.deepEqual(errors, []);
+  });
+});
+
+describe('a long unbroken draft', () => {
+  // A pasted address: no blank anywhere to break the line at.
+  const address = 'https://www.orvalis.edu.br/inscricoes?edital=' + 'Ab12Cd34Ef56'.repeat(60);
+  const script = sampleScript.map((m, i) => (i === 0 || i === 4 ? { ...m, sketch: address } : m));
+  const opened = (path) => session.open(path, { initScript: storeScriptAtLoad, initArg: JSON.stringify(script) });
+  const inside = (inner, outer) =>
+    inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5 && inner.top >= outer.top - 0.5 && inner.bottom <= outer.bottom + 0.5;
+
+  it('wraps inside its board card, the grip staying on the card, each card inside its own column', async () => {
+    const { page } = await opened('/reorder');
+    await page.waitForSelector('[data-rfd-draggable-id]');
+    await boardColumns(page);
+    const boxes = await page.evaluate(() => {
+      const box = (el) => el.getBoundingClientRect().toJSON();
+      return [...document.querySelectorAll('[data-rfd-draggable-id]')].map((card) => ({
+        text: card.querySelector('p').textContent,
+        card: box(card),
+        paragraph: box(card.querySelector('p')),
+        grip: box(card.querySelector('svg')),
+        area: box(card.closest('[data-rfd-droppable-id]')),
+        column: box(card.closest('[data-rfd-droppable-id]').closest('.rounded-lg')),
+      }));
+    });
+    const scroll = await page.$eval('main', (m) => ({ width: m.scrollWidth, client: m.clientWidth, page: document.documentElement.scrollWidth, view: innerWidth }));
+    assert.ok(scroll.width <= scroll.client && scroll.page <= scroll.view, `no sideways scrolling: ${JSON.stringify(scroll)}`);
+    const widths = new Set(boxes.map((b) => Math.round(b.card.width)));
+    assert.equal(widths.size, 1, `every card as wide as its drop area allows: ${[...widths]}`);
+    for (const b of boxes) {
+      assert.ok(inside(b.card, b.area) && inside(b.area, b.column), `card inside its column: ${b.text.slice(0, 20)}`);
+      assert.ok(inside(b.paragraph, b.card) && inside(b.grip, b.card), `text and grip inside the card: ${b.text.slice(0, 20)}`);
+      assert.ok(b.paragraph.right <= b.grip.left, 'the text stays left of the grip');
+      assert.ok(b.card.right - b.grip.right < 20, 'the grip at the card\'s right edge, past its padding');
+    }
+    const long = boxes.find((b) => b.text === address);
+    assert.ok(long.paragraph.height > 5 * 24, 'the address wraps over many lines');
+    await shot(page, 'long-draft-board');
+  });
+
+  it('wraps inside the review card, which stays half wide and centred, with no sideways scrolling', async () => {
+    const { page } = await opened('/script');
+    await page.waitForSelector('main .mb-5');
+    const review = await page.evaluate(() => {
+      const main = document.querySelector('main');
+      const card = main.querySelector(':scope > .rounded-lg').getBoundingClientRect();
+      const mainBox = main.getBoundingClientRect();
+      const inner = (main.clientWidth - parseFloat(getComputedStyle(main).paddingLeft) * 2) / 2;
+      const drafts = [...main.querySelectorAll('.mb-5 > p:first-child')].map((p) => p.getBoundingClientRect());
+      return {
+        half: Math.abs(card.width - inner) < 1,
+        centred: Math.abs(card.left - mainBox.left - (mainBox.width - card.width) / 2) < 1,
+        draftsInside: drafts.every((d) => d.left >= card.left && d.right <= card.right),
+        scroll: [main.scrollWidth <= main.clientWidth, document.documentElement.scrollWidth <= innerWidth],
+      };
+    });
+    assert.deepEqual(review, { half: true, centred: true, draftsInside: true, scroll: [true, true] });
+    await shot(page, 'long-draft-review');
   });
 });

@@ -82,7 +82,8 @@ function Review({ list }: { list: ModuleList }) {
       <Card className="w-2/4 m-auto h-max">
         <CardContent className="p-6">
           {list.map((module, i) => (
-            <div key={i} className="mb-5">
+            // A long unbroken draft (a pasted address) wraps inside the card, which keeps its width.
+            <div key={i} className="mb-5 [overflow-wrap:anywhere]">
               <p className={module.text_color}>{module.sketch}</p>
               <p className={`text-xs ${module.text_color}`}>{moduleImageLine(module)}</p>
             </div>

@@ -10,7 +10,7 @@ export function AlertMessage({ className, ...props }: ComponentPropsWithRef<'p'>
     <p
       role="alert"
       className={mergeClassNames(
-        'min-w-0 rounded-md border border-red-300 bg-red-50 px-3 py-2 text-sm text-red-800 break-words',
+        'min-w-0 rounded-md border border-red-300 bg-red-50 px-3 py-2 text-sm text-red-800 [overflow-wrap:anywhere]',
         className,
       )}
       {...props}
