@@ -7,6 +7,7 @@ import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { startSession } from './support/browser.mjs';
+import { sampleScript } from './support/scripts.mjs';
 import { screenshotDir } from './support/screenshots.mjs';
 import {
   fillEditorByPointer,
@@ -14,6 +15,7 @@ import {
   loadDocxReader,
   parsedStorage,
   readStorage,
+  reviewBlocks,
   waitForPath,
 } from './support/workflow.mjs';
 import { afterPendingTasks, animationsFinished, until } from './support/waits.mjs';
@@ -213,6 +215,103 @@ describe('the success dialog', () => {
     assert.deepEqual(await readStorage(page), {});
     await page.goBack();
     await page.waitForFunction(() => location.pathname === '/' && document.querySelector('nav'));
+    assert.deepEqual(errors, []);
+  });
+});
+
+// Installed at document start: the sample script in the storage, and a stand-in for the host's
+// side of the bridge as its page script gives it (callbacks by id, the Event module's listener
+// table). `window.__host.emit(event, payload)` sends an event as the host does.
+function hostStandIn(json) {
+  localStorage.setItem('selectedItem', 'curso');
+  localStorage.setItem('leadsData', json);
+  localStorage.setItem('finalOrder', json);
+  const callbacks = new Map();
+  const listeners = new Map();
+  let next = 1;
+  window.__host = {
+    listening: () => [...listeners.values()].map((l) => l.event),
+    emit(event, payload) {
+      for (const [id, l] of listeners) if (l.event === event) callbacks.get(l.handler)?.({ event, id, payload });
+    },
+  };
+  window.__QUILLORY_INTERNALS__ = {
+    windowLabel: 'main',
+    async invoke(module, message) {
+      if (module !== 'Event') return null;
+      if (message.cmd === 'listen') {
+        const id = next++;
+        listeners.set(id, message);
+        return id;
+      }
+      if (message.cmd === 'unlisten') listeners.delete(message.eventId);
+      return null;
+    },
+    registerCallback(callback) {
+      const id = next++;
+      callbacks.set(id, callback);
+      return id;
+    },
+    unregisterCallback(id) {
+      callbacks.delete(id);
+    },
+  };
+}
+
+describe('a failed export', () => {
+  const alertText = (page) => page.getByRole('alert').textContent();
+
+  it('the Word writer not loading: no dialog, the reason shown, the script kept', async () => {
+    const { page } = await openReview();
+    await page.route(/\/assets\/wordDocument-[^/]*\.js$/, (route) => route.abort());
+    const stored = await readStorage(page);
+    const shown = await reviewBlocks(page);
+    await page.getByRole('button', { name: 'Gerar word' }).click();
+    assert.match(
+      await alertText(page),
+      /^Não foi possível gerar o documento Word: o gerador de documentos não pôde ser carregado \(.+\)\. Seu roteiro continua aqui; tente “Gerar word” de novo\.$/,
+    );
+    assert.equal(await dialogCount(page), 0);
+    assert.deepEqual(await readStorage(page), stored);
+    assert.deepEqual(await reviewBlocks(page), shown);
+  });
+
+  it('inside the host: the dialog waits for the file to land; a download the host refused is named with its folder', async () => {
+    const { page, errors } = await session.open('/script', { initScript: hostStandIn, initArg: JSON.stringify(sampleScript) });
+    await page.waitForSelector('main .mb-5');
+    const stored = await readStorage(page);
+    const gerar = page.getByRole('button', { name: 'Gerar word' });
+
+    let downloading = page.waitForEvent('download');
+    await gerar.click();
+    const name = (await downloading).suggestedFilename();
+    assert.deepEqual(await page.evaluate(() => window.__host.listening()), [
+      'quillory://download-finished',
+      'quillory://download-failed',
+    ]);
+    assert.equal(await dialogCount(page), 0, 'handed over, but not landed yet');
+    await page.evaluate(
+      (name) => window.__host.emit('quillory://download-failed', { name, folder: '/home/ana/Downloads', reason: 'Permission denied' }),
+      name,
+    );
+    assert.equal(
+      await alertText(page),
+      'Não foi possível salvar o documento Word na pasta /home/ana/Downloads: Permission denied. Seu roteiro continua aqui; verifique a pasta e tente “Gerar word” de novo.',
+    );
+    assert.equal(await dialogCount(page), 0);
+    assert.deepEqual(await page.evaluate(() => window.__host.listening()), [], 'listeners removed');
+    assert.deepEqual(await readStorage(page), stored);
+
+    downloading = page.waitForEvent('download');
+    await gerar.click();
+    await downloading;
+    await page.waitForFunction(() => window.__host.listening().length === 2);
+    assert.equal(await page.locator('[role="alert"]').count(), 0, 'a new attempt clears the message');
+    await page.evaluate(
+      (name) => window.__host.emit('quillory://download-finished', { name, path: `/home/ana/Downloads/${name}`, fileName: name }),
+      name,
+    );
+    await page.waitForSelector('[role="alertdialog"]');
     assert.deepEqual(errors, []);
   });
 });

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { startSession } from './support/browser.mjs';
 import { screenshotDir } from './support/screenshots.mjs';
+import { sampleScript, storeScriptAtLoad } from './support/scripts.mjs';
 import {
   boardColumns,
   boardSuggestions,
@@ -472,5 +473,153 @@ describe('page loads on the workflow routes', () => {
     await waitForPath(page, '/');
     await page.waitForSelector('nav');
     assert.deepEqual(errors, []);
+  });
+});
+
+describe('a storage that refuses a write', () => {
+  // Fills the storage under "filler" with the longest text it still takes, so that the next
+  // write of any size is refused by the browser itself (QuotaExceededError).
+  const fillStorage = (page) =>
+    page.evaluate(() => {
+      localStorage.removeItem('filler');
+      let fits = 0;
+      let refused = 64 * 1024 * 1024;
+      while (refused - fits > 1) {
+        const mid = Math.floor((fits + refused) / 2);
+        try {
+          localStorage.setItem('filler', 'x'.repeat(mid));
+          fits = mid;
+        } catch {
+          refused = mid;
+        }
+      }
+      localStorage.setItem('filler', 'x'.repeat(fits));
+      return fits;
+    });
+  // The storage with the filler given by its length only.
+  const storageSummary = (page) =>
+    page.evaluate(() =>
+      Object.fromEntries(
+        Object.keys(localStorage).map((k) => [k, k === 'filler' ? localStorage.getItem(k).length : localStorage.getItem(k)]),
+      ),
+    );
+  const refusal = (page) => page.getByRole('alert').textContent();
+  // No page load happened since the mark was set (the failed step once let the link load its address).
+  const markPage = (page) => page.evaluate(() => (window.__sameLoad = true));
+  const samePage = (page) => page.evaluate(() => window.__sameLoad === true);
+
+  it('keeps the user on the editor and the board with everything as it was, says so, and lets the road go on once there is room', async () => {
+    const { page, errors } = await session.open('/');
+    await page.click('nav >> text=Curso');
+    await waitForPath(page, '/leads');
+    const drafts = Array.from({ length: 7 }, (_, i) => `Rascunho ${i} à prova de falhas.`);
+    await fillEditorByPointer(page, drafts, [[2, 1]]);
+    await page.evaluate(() => localStorage.setItem('finalOrder', 'an earlier order'));
+    assert.ok((await fillStorage(page)) > 1_000_000, 'the browser took megabytes before refusing');
+    const before = await storageSummary(page);
+    await markPage(page);
+
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    assert.match(await refusal(page), /^Não foi possível guardar o roteiro: .*Encurte os rascunhos/);
+    assert.ok(await samePage(page));
+    assert.equal(await page.evaluate(() => location.pathname), '/leads');
+    assert.deepEqual(await page.$$eval('main textarea', (boxes) => boxes.map((b) => b.value)), drafts);
+    assert.equal(await page.$eval('#option-2-1', (b) => b.getAttribute('aria-checked')), 'true');
+    assert.deepEqual(await storageSummary(page), before, 'nothing removed, nothing written');
+
+    await page.evaluate(() => localStorage.removeItem('filler'));
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    await waitForPath(page, '/reorder');
+    await boardColumns(page);
+
+    // On the board: a keyboard move, then "Avançar" into a full storage.
+    await fillStorage(page);
+    const boardBefore = await storageSummary(page);
+    await markPage(page);
+    await tabUntil(page, (el, draft) => el.textContent === draft, drafts[0]);
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => document.querySelector('[id^="rfd-announcement-"]').textContent.includes('lifted'));
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction(() => document.querySelector('[id^="rfd-announcement-"]').textContent.includes('to list'));
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => document.querySelector('[id^="rfd-announcement-"]').textContent.includes('dropped'));
+    const moved = await boardColumns(page);
+    assert.equal(moved.desenvolvimento[0], drafts[0]);
+
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    assert.match(await refusal(page), /^Não foi possível guardar a ordem do roteiro: .*encurte os rascunhos/);
+    assert.ok(await samePage(page));
+    assert.equal(await page.evaluate(() => location.pathname), '/reorder');
+    assert.deepEqual(await boardColumns(page), moved);
+    assert.deepEqual(await storageSummary(page), boardBefore);
+    await shot(page, 'storage-refused');
+
+    await page.evaluate(() => localStorage.removeItem('filler'));
+    await page.getByRole('link', { name: 'Avançar' }).click();
+    await waitForPath(page, '/script');
+    assert.deepEqual(
+      (await reviewBlocks(page)).map((b) => b.draft),
+      [...moved.introducao, ...moved.desenvolvimento, ...moved.conclusao],
+    );
+    assert.deepEqual(errors, []);
+  });
+});
+
+describe('a long unbroken draft', () => {
+  // A pasted address: no blank anywhere to break the line at.
+  const address = 'https://www.orvalis.edu.br/inscricoes?edital=' + 'Ab12Cd34Ef56'.repeat(60);
+  const script = sampleScript.map((m, i) => (i === 0 || i === 4 ? { ...m, sketch: address } : m));
+  const opened = (path) => session.open(path, { initScript: storeScriptAtLoad, initArg: JSON.stringify(script) });
+  const inside = (inner, outer) =>
+    inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5 && inner.top >= outer.top - 0.5 && inner.bottom <= outer.bottom + 0.5;
+
+  it('wraps inside its board card, the grip staying on the card, each card inside its own column', async () => {
+    const { page } = await opened('/reorder');
+    await page.waitForSelector('[data-rfd-draggable-id]');
+    await boardColumns(page);
+    const boxes = await page.evaluate(() => {
+      const box = (el) => el.getBoundingClientRect().toJSON();
+      return [...document.querySelectorAll('[data-rfd-draggable-id]')].map((card) => ({
+        text: card.querySelector('p').textContent,
+        card: box(card),
+        paragraph: box(card.querySelector('p')),
+        grip: box(card.querySelector('svg')),
+        area: box(card.closest('[data-rfd-droppable-id]')),
+        column: box(card.closest('[data-rfd-droppable-id]').closest('.rounded-lg')),
+      }));
+    });
+    const scroll = await page.$eval('main', (m) => ({ width: m.scrollWidth, client: m.clientWidth, page: document.documentElement.scrollWidth, view: innerWidth }));
+    assert.ok(scroll.width <= scroll.client && scroll.page <= scroll.view, `no sideways scrolling: ${JSON.stringify(scroll)}`);
+    const widths = new Set(boxes.map((b) => Math.round(b.card.width)));
+    assert.equal(widths.size, 1, `every card as wide as its drop area allows: ${[...widths]}`);
+    for (const b of boxes) {
+      assert.ok(inside(b.card, b.area) && inside(b.area, b.column), `card inside its column: ${b.text.slice(0, 20)}`);
+      assert.ok(inside(b.paragraph, b.card) && inside(b.grip, b.card), `text and grip inside the card: ${b.text.slice(0, 20)}`);
+      assert.ok(b.paragraph.right <= b.grip.left, 'the text stays left of the grip');
+      assert.ok(b.card.right - b.grip.right < 20, 'the grip at the card\'s right edge, past its padding');
+    }
+    const long = boxes.find((b) => b.text === address);
+    assert.ok(long.paragraph.height > 5 * 24, 'the address wraps over many lines');
+    await shot(page, 'long-draft-board');
+  });
+
+  it('wraps inside the review card, which stays half wide and centred, with no sideways scrolling', async () => {
+    const { page } = await opened('/script');
+    await page.waitForSelector('main .mb-5');
+    const review = await page.evaluate(() => {
+      const main = document.querySelector('main');
+      const card = main.querySelector(':scope > .rounded-lg').getBoundingClientRect();
+      const mainBox = main.getBoundingClientRect();
+      const inner = (main.clientWidth - parseFloat(getComputedStyle(main).paddingLeft) * 2) / 2;
+      const drafts = [...main.querySelectorAll('.mb-5 > p:first-child')].map((p) => p.getBoundingClientRect());
+      return {
+        half: Math.abs(card.width - inner) < 1,
+        centred: Math.abs(card.left - mainBox.left - (mainBox.width - card.width) / 2) < 1,
+        draftsInside: drafts.every((d) => d.left >= card.left && d.right <= card.right),
+        scroll: [main.scrollWidth <= main.clientWidth, document.documentElement.scrollWidth <= innerWidth],
+      };
+    });
+    assert.deepEqual(review, { half: true, centred: true, draftsInside: true, scroll: [true, true] });
+    await shot(page, 'long-draft-review');
   });
 });

@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fireEvent, screen, within } from '@testing-library/react';
 import { kindChoices } from './HomePage';
 import { renderAt, storageSnapshot } from './testing/renderRoute';
+import { storageRefusedTexts } from '../shell/storage';
 import { catalogueForKind } from '../model';
 
 afterEach(() => {
@@ -75,5 +76,25 @@ describe('kind choice', () => {
     } finally {
       window.removeEventListener('click', stopDefault);
     }
+  });
+
+  it('a choice the storage refuses stays on "/", says so, and leaves the earlier script stored', () => {
+    localStorage.setItem('selectedItem', 'curso');
+    localStorage.setItem('leadsData', '[]');
+    const before = storageSnapshot();
+    const router = renderAt('/');
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementationOnce(() => {
+      throw new DOMException('refused', 'SecurityError');
+    });
+    expect(fireEvent.click(screen.getByRole('link', { name: 'Edital' }), { button: 0 })).toBe(false);
+    expect(router.state.location.pathname).toBe('/');
+    expect(screen.getByRole('alert').textContent).toBe(storageRefusedTexts.kind);
+    expect(storageSnapshot()).toEqual(before);
+
+    // The next choice goes through.
+    fireEvent.click(screen.getByRole('link', { name: 'Edital' }), { button: 0 });
+    expect(router.state.location.pathname).toBe('/leads');
+    expect(storageSnapshot()).toEqual({ selectedItem: 'edital' });
   });
 });

@@ -4,6 +4,8 @@ import userEvent from '@testing-library/user-event';
 import { catalogueForKind, moduleListFromJson, moduleListToJson } from '../model';
 import { loadDragBoard } from './board/loadDragBoard';
 import { renderAt, storageSnapshot, storeList, writtenScript } from './testing/renderRoute';
+import { limitStorage, storedLength } from './testing/storageQuota';
+import { storageRefusedTexts } from '../shell/storage';
 
 // The board's chunk is fetched on demand; here it is fetched once ahead, so that no test waits on
 // its first transform.
@@ -181,5 +183,37 @@ describe('module editor', () => {
     renderAt('/leads');
     expect(document.querySelector('main')!.childElementCount).toBe(0);
     expect((advance() as HTMLButtonElement).disabled).toBe(true);
+  });
+
+  it('"Avançar" past the storage limit stays on the editor with every draft and tick, says so, and removes nothing', async () => {
+    const user = userEvent.setup();
+    storeList('leadsData', writtenScript('curso'));
+    localStorage.setItem('finalOrder', 'an earlier order');
+    const router = renderAt('/leads');
+    const before = storageSnapshot();
+    const refused = limitStorage(storedLength() + 100);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+
+    await user.click(bars()[1]);
+    await user.click(panel(1).getAllByRole('checkbox')[0]);
+    const long = 'endereço '.repeat(50);
+    fireEvent.change(panel(1).getByRole('textbox'), { target: { value: long } });
+    expect(fireEvent.click(advance(), { button: 0 })).toBe(false);
+
+    expect(refused).toEqual(['leadsData']);
+    expect(router.state.location.pathname).toBe('/leads');
+    expect(screen.getByRole('alert').textContent).toBe(storageRefusedTexts.drafts);
+    expect(storageSnapshot()).toEqual(before); // "finalOrder" is back
+    expect((panel(1).getByRole('textbox') as HTMLTextAreaElement).value).toBe(long);
+    expect(panel(1).getAllByRole('checkbox')[0].getAttribute('aria-checked')).toBe('true');
+
+    // Shortened, the drafts fit.
+    fireEvent.change(panel(1).getByRole('textbox'), { target: { value: 'curto' } });
+    fireEvent.click(advance(), { button: 0 });
+    expect(router.state.location.pathname).toBe('/reorder');
+    const stored = moduleListFromJson(localStorage.getItem('leadsData'))!;
+    expect(stored[1].sketch).toBe('curto');
+    expect(stored[1].options[0].selected).toBe(true);
+    expect(localStorage.getItem('finalOrder')).toBeNull();
   });
 });

@@ -1,4 +1,4 @@
-import { memo, useCallback, useEffect, useState } from 'react';
+import { memo, useCallback, useEffect, useState, type MouseEvent } from 'react';
 import { Link } from 'react-router-dom';
 import {
   catalogueForKind,
@@ -8,8 +8,9 @@ import {
   type ScriptModule,
 } from '../model';
 import { LeadsFrame } from '../shell/chrome';
-import { readStored, removeStored, storageKeys, writeStored } from '../shell/storage';
+import { readStored, removeStored, storageKeys, storageRefusedTexts, storeStep, writeStored } from '../shell/storage';
 import {
+  AlertMessage,
   Button,
   Checkbox,
   ChevronDown,
@@ -129,11 +130,19 @@ export function LeadsPage() {
     [],
   );
 
+  // A refused save keeps the editor where it is, with the list as it stands and the storage as
+  // it was (a move without the list would reach a board with nothing to show).
+  const [refused, setRefused] = useState(false);
+
   // The board starts afresh from the list saved here, so an order chosen there earlier is dropped.
-  const save = () => {
+  const save = (event: MouseEvent) => {
     if (!modules) return;
-    removeStored(storageKeys.finalOrder);
-    writeStored(storageKeys.leadsData, moduleListToJson(modules));
+    const stored = storeStep(() => {
+      removeStored(storageKeys.finalOrder);
+      writeStored(storageKeys.leadsData, moduleListToJson(modules));
+    });
+    setRefused(!stored);
+    if (!stored) event.preventDefault();
   };
 
   const ready = modules !== undefined && modules.length > 0 && everyDraftWritten(modules);
@@ -146,7 +155,14 @@ export function LeadsPage() {
   );
 
   return (
-    <LeadsFrame buttons={advance}>
+    <LeadsFrame
+      buttons={
+        <>
+          {refused && <AlertMessage className="flex-1 mr-4">{storageRefusedTexts.drafts}</AlertMessage>}
+          {advance}
+        </>
+      }
+    >
       {modules?.map((module, moduleIndex) => (
         <ModulePanel
           key={moduleIndex}

@@ -3,6 +3,8 @@ import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { moduleListFromJson, type ModuleList } from '../model';
 import { loadDragBoard } from './board/loadDragBoard';
 import { renderAt, storageSnapshot, storeList, writtenScript } from './testing/renderRoute';
+import { limitStorage, storedLength } from './testing/storageQuota';
+import { storageRefusedTexts } from '../shell/storage';
 
 // The drag list measures the page: give the three drop areas and their cards a board's layout,
 // and the document the main window's size.
@@ -191,5 +193,28 @@ describe('ordering board', () => {
     const router = renderAt('/reorder');
     await screen.findByRole('navigation');
     expect(router.state.location.pathname).toBe('/');
+  });
+
+  it('"Avançar" past the storage limit stays on the board in the order set, says so, and stores nothing', async () => {
+    storeList('leadsData', writtenScript('curso', (slot) => `rascunho ${slot} ${'x'.repeat(200)}`));
+    const router = await openBoard();
+    const before = storageSnapshot();
+    // Room for less than a second copy of the drafts.
+    const refused = limitStorage(storedLength() * 1.5);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const card = cardOf(`rascunho 0 ${'x'.repeat(200)}`);
+    card.focus();
+    await press(card, space);
+    await press(card, right);
+    await press(card, space);
+    const moved = columnKeys.map(drafts);
+
+    expect(fireEvent.click(screen.getByRole('link', { name: 'Avançar' }), { button: 0 })).toBe(false);
+    expect(refused).toEqual(['finalOrder']);
+    expect(router.state.location.pathname).toBe('/reorder');
+    expect(screen.getByRole('alert').textContent).toBe(storageRefusedTexts.order);
+    expect(columnKeys.map(drafts)).toEqual(moved);
+    expect(drafts('desenvolvimento')[0]).toMatch(/^rascunho 0 /);
+    expect(storageSnapshot()).toEqual(before);
   });
 });

@@ -1,10 +1,10 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useState, type MouseEvent } from 'react';
 import { Link, Navigate } from 'react-router-dom';
 import type { DropResult } from '@hello-pangea/dnd';
 import { moduleListFromJson, moduleListToJson } from '../model/json';
 import { ReorderFrame } from '../shell/chrome';
-import { readStored, storageKeys, writeStored } from '../shell/storage';
-import { Button } from '../shell/widgets';
+import { readStored, storageKeys, storageRefusedTexts, storeStep, writeStored } from '../shell/storage';
+import { AlertMessage, Button } from '../shell/widgets';
 import { columnOrder, columnsFromList, listFromColumns, moveModule, type BoardColumns } from './boardState';
 import { loadDragBoard, loadedDragBoard } from './board/loadDragBoard';
 
@@ -37,14 +37,25 @@ function Board({ initial }: { initial: BoardColumns }) {
   }, [DragBoard]);
 
   const onDragEnd = useCallback((result: DropResult) => setColumns((current) => moveModule(current, result)), []);
-  const save = () => writeStored(storageKeys.finalOrder, moduleListToJson(listFromColumns(columns)));
+  // A refused save keeps the board where it is, with its columns as they stand.
+  const [refused, setRefused] = useState(false);
+  const save = (event: MouseEvent) => {
+    const stored = storeStep(() =>
+      writeStored(storageKeys.finalOrder, moduleListToJson(listFromColumns(columns))),
+    );
+    setRefused(!stored);
+    if (!stored) event.preventDefault();
+  };
 
   return (
     <ReorderFrame
       buttons={
-        <Button asChild onClick={save}>
-          <Link to="/script">Avançar</Link>
-        </Button>
+        <>
+          {refused && <AlertMessage className="flex-1 mr-4">{storageRefusedTexts.order}</AlertMessage>}
+          <Button asChild onClick={save}>
+            <Link to="/script">Avançar</Link>
+          </Button>
+        </>
       }
     >
       {DragBoard && <DragBoard columns={columns} onDragEnd={onDragEnd} />}

@@ -2,15 +2,16 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import type { ModuleList } from '../model';
+import type { ExportReport } from '../export';
 import { renderAt, storageSnapshot, storeList, writtenScript } from './testing/renderRoute';
 
 // The export itself is the Word writer's and has its own tests; here it only has to settle when
 // the test says so, so that the dialog can be seen waiting for it.
-const exportCalls = vi.hoisted(() => [] as Array<{ list: ModuleList; openDialog: () => void }>);
+const exportCalls = vi.hoisted(() => [] as Array<{ list: ModuleList; report: ExportReport }>);
 vi.mock('../export', async (importOriginal) => ({
   ...(await importOriginal<typeof import('../export')>()),
-  buildScriptDocument: (list: ModuleList, openDialog: () => void) => {
-    exportCalls.push({ list, openDialog });
+  buildScriptDocument: (list: ModuleList, report: ExportReport) => {
+    exportCalls.push({ list, report });
     return Promise.resolve();
   },
 }));
@@ -35,7 +36,7 @@ function openReview(list = reviewedScript()) {
 async function exportAndSettle(user: ReturnType<typeof userEvent.setup>) {
   await user.click(screen.getByRole('button', { name: 'Gerar word' }));
   expect(screen.queryByRole('alertdialog')).toBeNull();
-  await act(async () => exportCalls.at(-1)!.openDialog());
+  await act(async () => exportCalls.at(-1)!.report.saved({ name: 'quillory_final-script-14_12_2026.docx' }));
   return screen.getByRole('alertdialog');
 }
 
@@ -63,7 +64,7 @@ describe('script review', () => {
     expect(screen.getByRole('button', { name: 'Criar novo roteiro' }).className).toContain('border-input');
   });
 
-  it('opens the dialog once the export has settled; Escape and the overlay leave it open, "Cancelar" closes it', async () => {
+  it('opens the dialog once the document has landed; Escape and the overlay leave it open, "Cancelar" closes it', async () => {
     const user = userEvent.setup();
     const list = reviewedScript();
     openReview(list);
@@ -92,6 +93,32 @@ describe('script review', () => {
     // The review stays usable: a second export opens the dialog again.
     await exportAndSettle(user);
     expect(exportCalls).toHaveLength(2);
+  });
+
+  it.each([
+    [{ stage: 'loading', detail: 'Failed to fetch dynamically imported module' }, /^Não foi possível gerar o documento Word: o gerador de documentos não pôde ser carregado \(Failed to fetch/],
+    [{ stage: 'packing', detail: 'out of memory' }, /^Não foi possível gerar o documento Word: o gerador de documentos falhou \(out of memory\)/],
+    [
+      { stage: 'saving', name: 'n.docx', folder: '/home/ana/Downloads', reason: 'Permission denied' },
+      /^Não foi possível salvar o documento Word na pasta \/home\/ana\/Downloads: Permission denied\. .*verifique a pasta/,
+    ],
+  ] as const)('a failed export (%o) opens no dialog, says why, and keeps the script', async (failure, text) => {
+    const user = userEvent.setup();
+    const list = reviewedScript();
+    openReview(list);
+    const before = storageSnapshot();
+    await user.click(screen.getByRole('button', { name: 'Gerar word' }));
+    await act(async () => exportCalls.at(-1)!.report.failed(failure));
+    expect(screen.getByRole('alert').textContent).toMatch(text);
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+    expect(storageSnapshot()).toEqual(before);
+    expect([...document.querySelectorAll('main .mb-5 > p:first-child')].map((p) => p.textContent)).toEqual(
+      list.map((m) => m.sketch),
+    );
+
+    // A new attempt takes the message away; its success opens the dialog.
+    await exportAndSettle(user);
+    expect(document.querySelector('[role="alert"]')).toBeNull();
   });
 
   it.each(['screen', 'dialog'])('"Criar novo roteiro" of the %s clears the storage, then moves to "/"', async (where) => {

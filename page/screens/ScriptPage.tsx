@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Navigate, useNavigate } from 'react-router-dom';
-import { buildScriptDocument, moduleImageLine, readingTimeSeconds } from '../export';
+import { buildScriptDocument, exportFailureText, moduleImageLine, readingTimeSeconds } from '../export';
 import { moduleListFromJson, type ModuleList } from '../model';
 import { ScriptFrame } from '../shell/chrome';
 import { clearStorage, readStored, storageKeys } from '../shell/storage';
@@ -13,6 +13,7 @@ import {
   AlertDialogFooter,
   AlertDialogHeader,
   AlertDialogTitle,
+  AlertMessage,
   Button,
   Card,
   CardContent,
@@ -36,8 +37,8 @@ export interface SuccessDialogProps {
 }
 
 /**
- * Shown once an export has settled. Its owner gives it no way to ask to close, so Escape and a
- * press outside the box leave it open; only "Cancelar" closes it.
+ * Shown once an exported document has landed. Its owner gives it no way to ask to close, so
+ * Escape and a press outside the box leave it open; only "Cancelar" closes it.
  */
 export function SuccessDialog({ open, onCancel, onNewScript }: SuccessDialogProps) {
   return (
@@ -59,13 +60,19 @@ export function SuccessDialog({ open, onCancel, onNewScript }: SuccessDialogProp
 function Review({ list }: { list: ModuleList }) {
   const navigate = useNavigate();
   const [dialogOpen, setDialogOpen] = useState(false);
+  // Why the last export failed; the script stays on screen and in the storage.
+  const [failure, setFailure] = useState<string | null>(null);
 
   const newScript = () => {
     clearStorage();
     navigate('/');
   };
   const exportScript = () => {
-    void buildScriptDocument(list, () => setDialogOpen(true));
+    setFailure(null);
+    void buildScriptDocument(list, {
+      saved: () => setDialogOpen(true),
+      failed: (reason) => setFailure(exportFailureText(reason)),
+    });
   };
 
   return (
@@ -75,7 +82,8 @@ function Review({ list }: { list: ModuleList }) {
       <Card className="w-2/4 m-auto h-max">
         <CardContent className="p-6">
           {list.map((module, i) => (
-            <div key={i} className="mb-5">
+            // A long unbroken draft (a pasted address) wraps inside the card, which keeps its width.
+            <div key={i} className="mb-5 [overflow-wrap:anywhere]">
               <p className={module.text_color}>{module.sketch}</p>
               <p className={`text-xs ${module.text_color}`}>{moduleImageLine(module)}</p>
             </div>
@@ -92,6 +100,7 @@ function Review({ list }: { list: ModuleList }) {
           <Button onClick={exportScript}>Gerar word</Button>
         </div>
       </div>
+      {failure && <AlertMessage className="w-2/4 m-auto">{failure}</AlertMessage>}
     </ScriptFrame>
   );
 }

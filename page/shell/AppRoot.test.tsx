@@ -60,12 +60,14 @@ describe('AppRoot', () => {
 });
 
 describe('appRouter error screen', () => {
-  it('answers a path outside the four routes with 404 Not Found', () => {
+  it.each(['/nada', '/LEADS', '/Reorder', '/scripT'])('answers %s, outside the four routes, with 404 Not Found', (path) => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     vi.spyOn(console, 'warn').mockImplementation(() => {});
-    renderAt('/nada');
+    localStorage.setItem('selectedItem', 'curso');
+    renderAt(path);
     expect(screen.getByRole('heading', { level: 2, name: 'Unexpected Application Error!' })).toBeTruthy();
     expect(screen.getByText('404 Not Found')).toBeTruthy();
+    expect(screen.queryByText('editor')).toBeNull();
     vi.restoreAllMocks();
   });
 

@@ -6,6 +6,9 @@ export interface QuilloryInternals {
   windowLabel: string;
   /** Sends one request; settles once with the host's answer (result, or the error text). */
   invoke(module: string | null, message: object): Promise<unknown>;
+  /** Keeps a page callback that the host can call by the id given (the Event module's listeners). */
+  registerCallback?(callback: (data: unknown) => void): number;
+  unregisterCallback?(id: number): void;
 }
 
 declare global {

@@ -6,13 +6,14 @@ import { ScriptPage } from '../screens/ScriptPage';
 
 /**
  * The four routes, flat, with no loaders, actions or error element: an unknown path or a screen
- * that throws falls to the router's built-in error screen.
+ * that throws falls to the router's built-in error screen. Paths match in their letter case only
+ * ("/LEADS" is an unknown path).
  */
 export const appRoutes: RouteObject[] = [
-  { path: '/', element: <HomePage /> },
-  { path: '/leads', element: <LeadsPage /> },
-  { path: '/reorder', element: <ReorderPage /> },
-  { path: '/script', element: <ScriptPage /> },
+  { path: '/', element: <HomePage />, caseSensitive: true },
+  { path: '/leads', element: <LeadsPage />, caseSensitive: true },
+  { path: '/reorder', element: <ReorderPage />, caseSensitive: true },
+  { path: '/script', element: <ScriptPage />, caseSensitive: true },
 ];
 
 // Opting in to the next major version's behaviour silences its warnings; with no splat routes,

@@ -7,6 +7,15 @@ export const storageKeys = {
   finalOrder: 'finalOrder',
 } as const;
 
+/** What the screens say when a step's writes were refused and the storage was left as it was. */
+export const storageRefusedTexts = {
+  kind: 'Não foi possível guardar a escolha: o armazenamento do aplicativo recusou a gravação. Tente de novo.',
+  drafts:
+    'Não foi possível guardar o roteiro: os rascunhos não cabem no armazenamento do aplicativo. Nada foi perdido. Encurte os rascunhos e clique em “Avançar” de novo.',
+  order:
+    'Não foi possível guardar a ordem do roteiro: os rascunhos não cabem no armazenamento do aplicativo. Nada foi perdido. Volte ao editor em “voltar”, encurte os rascunhos e avance de novo.',
+} as const;
+
 export type StorageKey = (typeof storageKeys)[keyof typeof storageKeys];
 
 /** The stored text, or null when the key was never written or was removed (not the same as ""). */
@@ -25,4 +34,41 @@ export function removeStored(key: StorageKey): void {
 /** Empties the whole storage of the page's origin, every key included. */
 export function clearStorage(): void {
   localStorage.clear();
+}
+
+function snapshot(): Map<string, string> {
+  const entries = new Map<string, string>();
+  for (let i = 0; i < localStorage.length; i++) {
+    const key = localStorage.key(i);
+    if (key !== null) entries.set(key, localStorage.getItem(key) ?? '');
+  }
+  return entries;
+}
+
+// Puts every key back as it was: keys added since go first, so the room they took is free again
+// before the removed or replaced values are written back.
+function restore(before: Map<string, string>): void {
+  try {
+    for (const key of Object.keys(localStorage)) if (!before.has(key)) localStorage.removeItem(key);
+    for (const [key, value] of before) if (localStorage.getItem(key) !== value) localStorage.setItem(key, value);
+  } catch (error) {
+    console.error('Quillory: the storage could not be put back as it was.', error);
+  }
+}
+
+/**
+ * Runs the storage operations of one step as a whole. When any of them throws (the web view
+ * refuses a write that goes past its size limit with a QuotaExceededError), the storage is put
+ * back as it was before the step and the result is false; nothing the step removed stays removed.
+ */
+export function storeStep(step: () => void): boolean {
+  const before = snapshot();
+  try {
+    step();
+    return true;
+  } catch (error) {
+    console.error('Quillory: the storage refused a write; it was left as it was.', error);
+    restore(before);
+    return false;
+  }
 }

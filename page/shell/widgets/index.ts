@@ -1,4 +1,5 @@
 export { Button, buttonClasses, type ButtonProps, type ButtonSize, type ButtonVariant } from './button';
+export { AlertMessage } from './alert-message';
 export { Checkbox, type CheckboxProps } from './checkbox';
 export { Textarea, type TextareaProps } from './textarea';
 export { Collapsible, CollapsibleTrigger, CollapsibleContent } from './collapsible';
