@@ -47,7 +47,11 @@ describe('buildScriptDocument', () => {
   });
 
   test('a packing failure downloads nothing and still opens the dialog', async () => {
-    vi.spyOn(Packer, 'toBlob').mockRejectedValueOnce(new Error('out of memory'));
+    // The writer packs with docx's own compiler, the one Packer keeps (see wordDocument.ts).
+    const { compiler } = Packer as unknown as { compiler: { compile(): unknown } };
+    vi.spyOn(compiler, 'compile').mockImplementationOnce(() => {
+      throw new Error('out of memory');
+    });
     const openDialog = vi.fn();
     await expect(buildScriptDocument(list, openDialog)).resolves.toBeUndefined();
     expect(openDialog).toHaveBeenCalledTimes(1);
