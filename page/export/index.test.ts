@@ -100,7 +100,17 @@ describe('buildScriptDocument', () => {
   });
 
   test.each([
-    ['packing', () => vi.spyOn(Packer, 'toBlob').mockRejectedValueOnce(new Error('out of memory')), 'out of memory'],
+    [
+      'packing',
+      () => {
+        // The writer packs with docx's own compiler, the one Packer keeps (see wordDocument.ts).
+        const { compiler } = Packer as unknown as { compiler: { compile(): unknown } };
+        vi.spyOn(compiler, 'compile').mockImplementationOnce(() => {
+          throw new Error('out of memory');
+        });
+      },
+      'out of memory',
+    ],
     [
       'handing-over',
       () =>

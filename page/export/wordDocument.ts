@@ -1,7 +1,6 @@
 // The Word writer: builds the script document with docx, packs it, and hands it to the download.
 // It is loaded on demand (see index.ts), so docx and the zip writer stay out of the first page load.
 import { Document, Packer, Paragraph, TextRun } from 'docx';
-import JSZip from 'jszip';
 // file-saver is a UMD module: its default export is saveAs, under every loader.
 import saveAs from 'file-saver';
 import type { ModuleList } from '../model/types';
@@ -55,36 +54,38 @@ export function scriptDocument(list: ModuleList): Document {
   return new Document({ sections: [{ children: paragraphs }] });
 }
 
-/**
- * docx writes folder entries ("word/", "_rels/", …) stored uncompressed beside the parts, and takes
- * the two core timestamps from two separate clock readings when the document object is made.
- * The package is written again from the parts alone, every one compressed with DEFLATE, with both
- * timestamps set to the moment the export was asked for.
- */
-async function repack(written: Blob, builtAt: Date): Promise<Blob> {
-  const source = await JSZip.loadAsync(await written.arrayBuffer());
-  const out = new JSZip();
-  const stamp = builtAt.toISOString();
-  for (const entry of Object.values(source.files)) {
-    if (entry.dir) continue;
-    if (entry.name === 'docProps/core.xml') {
-      const core = (await entry.async('string')).replace(
-        /(<dcterms:(created|modified)\b[^>]*>)[^<]*(<\/dcterms:\2>)/g,
-        `$1${stamp}$3`,
-      );
-      out.file(entry.name, core, { createFolders: false });
-    } else {
-      out.file(entry.name, await entry.async('uint8array'), { createFolders: false });
-    }
-  }
-  const bytes = await out.generateAsync({ type: 'arraybuffer', compression: 'DEFLATE' });
-  return new Blob([bytes], { type: DOCX_MIME_TYPE });
+// The part of docx that turns a document into its package parts: a zip object holding every part
+// as text, not packed yet. Packer keeps one and packs with it; it is not exported on its own.
+interface PackageParts {
+  files: Record<string, { dir: boolean; date: Date }>;
+  file(name: string): { async(type: 'string'): Promise<string> } | null;
+  file(name: string, data: string, options: { createFolders: boolean }): unknown;
+  generateAsync(options: { type: 'blob'; mimeType: string; compression: 'DEFLATE' }): Promise<Blob>;
 }
+const compiler = (Packer as unknown as { compiler: { compile(document: Document): PackageParts } }).compiler;
 
-/** Builds the document at once and packs it; `builtAt` gives its creation and modification time. */
-export function packScriptDocument(list: ModuleList, builtAt: Date): Promise<Blob> {
-  const document = scriptDocument(list);
-  return Packer.toBlob(document).then((written) => repack(written, builtAt));
+const CORE_PART = 'docProps/core.xml';
+
+/**
+ * Builds the document at once and packs it in one pass; `builtAt` gives its creation and
+ * modification time. docx adds folder entries ("word/", "_rels/", …) beside the parts, which it
+ * would store uncompressed, and takes the two core timestamps from two separate clock readings
+ * when the document object is made: the folder entries are left out, both timestamps (and the
+ * entries' own dates) set to `builtAt`, and every part compressed with DEFLATE.
+ */
+export async function packScriptDocument(list: ModuleList, builtAt: Date): Promise<Blob> {
+  const parts = compiler.compile(scriptDocument(list));
+  const stamp = builtAt.toISOString();
+  const core = (await parts.file(CORE_PART)!.async('string')).replace(
+    /(<dcterms:(created|modified)\b[^>]*>)[^<]*(<\/dcterms:\2>)/g,
+    `$1${stamp}$3`,
+  );
+  parts.file(CORE_PART, core, { createFolders: false });
+  for (const [name, entry] of Object.entries(parts.files)) {
+    if (entry.dir) delete parts.files[name];
+    else entry.date = builtAt;
+  }
+  return parts.generateAsync({ type: 'blob', mimeType: DOCX_MIME_TYPE, compression: 'DEFLATE' });
 }
 
 /** Hands the packed document to the web view's download under the name of the moment `now`. */
