@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { mainWindowViewport, startSession } from './support/browser.mjs';
 import { screenshotDir } from './support/screenshots.mjs';
-import { sampleScript, withSampleScript } from './support/scripts.mjs';
+import { sampleScript, storeScriptAtLoad, withSampleScript } from './support/scripts.mjs';
 import {
   announcement,
   announcementRegion,
@@ -158,6 +158,77 @@ describe('keyboard dragging', () => {
     await card(page, drafts[2]).focus();
     for (const key of ['Space', 'ArrowLeft', 'Space']) await press(page, key);
     await eventually(async () => (await boardColumns(page)).introducao, [drafts[2]]);
+  });
+});
+
+describe('keyboard dragging with long drafts', () => {
+  // Two drafts of about 20,000 characters: each card is many times taller than the window.
+  const long = (word) => `${word} `.repeat(2500).trim();
+  const script = sampleScript.map((m, i) => (i === 1 ? { ...m, sketch: long('introdução') } : i === 4 ? { ...m, sketch: long('conclusão') } : m));
+  const texts = script.map((m) => m.sketch);
+
+  /** Presses `key` and waits until the live region holds every one of `parts`. */
+  async function pressFor(page, key, ...parts) {
+    await page.keyboard.press(key);
+    await page.waitForFunction(
+      (parts) => {
+        const text = document.querySelector('[id^="rfd-announcement-"]').textContent;
+        return parts.every((p) => text.includes(p));
+      },
+      parts,
+      { timeout: 30_000 },
+    );
+  }
+
+  it('Left and Right move a card into the neighbouring column, beside cards taller than the window', async () => {
+    const { page, errors } = await session.open('/reorder', { initScript: storeScriptAtLoad, initArg: JSON.stringify(script) });
+    await page.waitForSelector('[data-rfd-draggable-id]');
+    const tall = await card(page, texts[1]).boundingBox();
+    assert.ok(tall.height > 3 * mainWindowViewport.height, `a card ${tall.height}px tall`);
+
+    // A short card into the column of a tall one, and back out past it.
+    await card(page, texts[2]).focus();
+    await pressFor(page, 'Space', 'You have lifted an item in position 1');
+    await pressFor(page, 'ArrowLeft', 'in list desenvolvimento', 'to list introducao');
+    await pressFor(page, 'Space', 'You have dropped the item.', 'to list introducao');
+    await page.waitForFunction((draft) => {
+      const area = document.querySelector('[data-rfd-droppable-id="introducao"]');
+      return [...area.querySelectorAll('[data-rfd-draggable-id]')].some((c) => c.textContent === draft);
+    }, texts[2]);
+    let columns = await boardColumns(page);
+    assert.ok(columns.introducao.includes(texts[2]), 'moved into "Introdução"');
+    assert.deepEqual(columns.desenvolvimento, [texts[3]]);
+
+    // A tall card itself, two columns to the right, into the column of the other tall card.
+    await card(page, texts[1]).focus();
+    await pressFor(page, 'Space', 'You have lifted an item in position');
+    await pressFor(page, 'ArrowRight', 'in list introducao', 'to list desenvolvimento');
+    await pressFor(page, 'ArrowRight', 'in list introducao', 'to list conclusao');
+    await pressFor(page, 'Space', 'You have dropped the item.', 'to list conclusao');
+    await page.waitForFunction(() => document.querySelectorAll('[data-rfd-droppable-id="conclusao"] [data-rfd-draggable-id]').length === 4);
+    columns = await boardColumns(page);
+    assert.ok(columns.conclusao.includes(texts[1]), 'moved into "Conclusão"');
+    assert.equal(columns.introducao.length, 2);
+    assert.deepEqual(errors, []);
+  });
+
+  it('a tall card goes into an emptied column', async () => {
+    const { page } = await session.open('/reorder', { initScript: storeScriptAtLoad, initArg: JSON.stringify(script) });
+    await page.waitForSelector('[data-rfd-draggable-id]');
+    for (const draft of texts.slice(2, 4)) {
+      await card(page, draft).focus();
+      await pressFor(page, 'Space', 'You have lifted');
+      await pressFor(page, 'ArrowRight', 'to list conclusao');
+      await pressFor(page, 'Space', 'You have dropped the item.');
+      await page.waitForFunction((draft) => document.querySelector('[data-rfd-droppable-id="conclusao"]').textContent.includes(draft), draft);
+    }
+    assert.deepEqual((await boardColumns(page)).desenvolvimento, []);
+    await card(page, texts[1]).focus();
+    await pressFor(page, 'Space', 'You have lifted');
+    await pressFor(page, 'ArrowRight', 'in list introducao', 'to list desenvolvimento', 'in position 1');
+    await pressFor(page, 'Space', 'You have dropped the item.');
+    await page.waitForFunction(() => document.querySelectorAll('[data-rfd-droppable-id="desenvolvimento"] [data-rfd-draggable-id]').length === 1);
+    assert.deepEqual((await boardColumns(page)).desenvolvimento, [texts[1]]);
   });
 });
 

@@ -7,8 +7,8 @@ import { columnAudios, columnImages, columnOrder, type BoardColumns, type Module
 // The board's columns with the drag-and-drop list: loaded apart from the first page load, since
 // only "/reorder" needs it.
 
-// A long unbroken draft (a pasted address) wraps inside its card: the text column may shrink below
-// the draft's longest word, and the grip keeps its place at the card's right edge.
+// A long unbroken draft (a pasted address) wraps inside its card at any character, so the text
+// column never grows past the card and the grip keeps its place at the card's right edge.
 function ModuleCard({ module, index }: { module: ScriptModule; index: number }) {
   return (
     <Draggable draggableId={module.title} index={index}>
@@ -17,7 +17,7 @@ function ModuleCard({ module, index }: { module: ScriptModule; index: number }) 
           ref={provided.innerRef}
           {...provided.draggableProps}
           {...provided.dragHandleProps}
-          className={`bg-white p-4 mb-2 grid grid-cols-[minmax(0,1fr)_max-content] gap-2 [overflow-wrap:anywhere] ${module.text_color}`}
+          className={`bg-white p-4 mb-2 grid grid-cols-[1fr_max-content] gap-2 [overflow-wrap:anywhere] ${module.text_color}`}
         >
           <p>{module.sketch}</p>
           <Grip color="#ccc" />
