@@ -226,6 +226,54 @@ describe('a reload on a workflow screen', () => {
   });
 });
 
+describe('a script larger than the web engine lets the storage hold', () => {
+  it('stays on the board with every draft and the order, says so, and leaves the storage as it was', { timeout: 600_000 }, async () => {
+    const home = await makeHome('quota');
+    const app = await startApp(home, { name: 'quota' });
+    const { driver } = app;
+    try {
+      await waitForScreen(driver, '/');
+      await link(driver, kinds[0].label).click();
+      await waitForScreen(driver, '/leads');
+      await openAllPanels(driver);
+      // Seven drafts of 190,000 characters, one of them above U+00FF ("€"): the engine counts such
+      // text at two bytes a character, so the list fits once ("leadsData") but not twice
+      // ("finalOrder").
+      await driver.executeScript(`
+        const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
+        [...document.querySelectorAll('main textarea')].forEach((box, i) => {
+          setValue.call(box, 'Rascunho ' + (i + 1) + ' (€): ' + 'ç'.repeat(190000));
+          box.dispatchEvent(new Event('input', { bubbles: true }));
+        });`);
+      await link(driver, 'Avançar').click();
+      await waitForScreen(driver, '/reorder');
+      await waitForBoard(driver);
+      const columns = await boardColumns(driver);
+      await driver.executeScript("window.__e2eLeads = localStorage.getItem('leadsData')");
+
+      await link(driver, 'Avançar').click();
+      const alert = await waitUntil(
+        () => driver.executeScript('return document.querySelector("[role=alert]")?.textContent'),
+        { what: 'the alert' },
+      ).catch(async (error) => assert.fail(`${error.message}: ${JSON.stringify(await driver.executeScript(
+        'return [location.pathname, Object.keys(localStorage).map((k) => [k, localStorage.getItem(k).length])]'))}`));
+      assert.match(alert, /não cabem no armazenamento/);
+      assert.equal(await pathname(driver), '/reorder');
+      assert.deepEqual(await boardColumns(driver), columns);
+      assert.deepEqual(
+        await driver.executeScript(
+          "return [Object.keys(localStorage).sort(), localStorage.getItem('leadsData') === window.__e2eLeads]",
+        ),
+        [['leadsData', 'selectedItem'], true],
+      );
+      assert.deepEqual(await app.pageErrors(), []);
+    } finally {
+      await app.end();
+      await home.remove();
+    }
+  });
+});
+
 /** The names of the documents in the Downloads folder, once there is one. */
 function waitForDownload(home) {
   return waitUntil(
