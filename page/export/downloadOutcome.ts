@@ -1,6 +1,6 @@
 // What became of a download the page handed to the host: the host tells the page whose download
 // it was, by the name the page suggested, once the file is on disk or once saving it failed.
-import { listenHostEvent, type StopListening } from '../shell/hostEvents';
+import { listenHostEvent, type StopListening } from '../shell';
 
 export const DOWNLOAD_FINISHED = 'quillory://download-finished';
 export const DOWNLOAD_FAILED = 'quillory://download-failed';

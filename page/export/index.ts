@@ -1,12 +1,12 @@
 // What the script review uses. The Word writer itself (docx, the zip writer, the download) is a
 // separate chunk, imported only when an export starts.
-import type { ModuleList } from '../model/types';
-import { hostEventsAvailable } from '../shell/hostEvents';
+import type { ModuleList } from '../model';
+import { hostEventsAvailable } from '../shell';
 import { watchDownload, type DownloadWatch } from './downloadOutcome';
 import { downloadFileName } from './fileName';
 
 export { readingTimeSeconds } from './readingTime';
-export { IMAGE_LINE_LABEL, moduleImageLine, documentImageList } from './imageLists';
+export { moduleImages, documentImageList } from './imageLists';
 export { exportFileName } from './fileName';
 
 /** The document on disk; `path` and `fileName` when the host said where it went. */

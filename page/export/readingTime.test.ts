@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { ModuleList } from '../model/types';
+import type { ModuleList } from '../model';
 import { placeModule } from './testing/fixtures';
 import { readingTimeSeconds } from './readingTime';
 

@@ -1,4 +1,4 @@
-import type { ModuleList } from '../model/types';
+import type { ModuleList } from '../model';
 
 /**
  * Estimated reading time of a script in whole seconds, at 200 characters a minute.

@@ -3,7 +3,7 @@
 import { Document, Packer, Paragraph, TextRun } from 'docx';
 // file-saver is a UMD module: its default export is saveAs, under every loader.
 import saveAs from 'file-saver';
-import type { ModuleList } from '../model/types';
+import type { ModuleList } from '../model';
 import { documentImageList } from './imageLists';
 import { readingTimeSeconds } from './readingTime';
 import { downloadFileName } from './fileName';

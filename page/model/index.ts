@@ -1,4 +1,4 @@
 export type { ModuleCatalogue, ModuleList, ModuleOption, ModuleType, PieceKind, ScriptModule } from './types';
-export { pieceKinds } from './kinds';
+export { kindLabels, pieceKinds } from './kinds';
 export { catalogueForKind, kindCatalogues } from './catalogues';
 export { moduleListFromJson, moduleListToJson } from './json';

@@ -9,3 +9,13 @@ export const pieceKinds: readonly PieceKind[] = Object.freeze([
   'eventoCulturalEsportivo',
   'noticias',
 ] as const);
+
+/** The text the kind choice shows for each kind; each is unique. */
+export const kindLabels: Readonly<Record<PieceKind, string>> = Object.freeze({
+  curso: 'Curso',
+  edital: 'Edital',
+  processoSeletivo: 'Processo seletivo',
+  eventoCientifico: 'Evento científico',
+  eventoCulturalEsportivo: 'Evento cultural/esportivo',
+  noticias: 'Notícias',
+});

@@ -7,15 +7,6 @@ export const storageKeys = {
   finalOrder: 'finalOrder',
 } as const;
 
-/** What the screens say when a step's writes were refused and the storage was left as it was. */
-export const storageRefusedTexts = {
-  kind: 'Não foi possível guardar a escolha: o armazenamento do aplicativo recusou a gravação. Tente de novo.',
-  drafts:
-    'Não foi possível guardar o roteiro: os rascunhos não cabem no armazenamento do aplicativo. Nada foi perdido. Encurte os rascunhos e clique em “Avançar” de novo.',
-  order:
-    'Não foi possível guardar a ordem do roteiro: os rascunhos não cabem no armazenamento do aplicativo. Nada foi perdido. Volte ao editor em “voltar”, encurte os rascunhos e avance de novo.',
-} as const;
-
 export type StorageKey = (typeof storageKeys)[keyof typeof storageKeys];
 
 /** The stored text, or null when the key was never written or was removed (not the same as ""). */

@@ -1,5 +1,5 @@
 // Small module lists shaped like catalogue modules, for the export's tests.
-import type { ModuleList, ModuleOption, ModuleType, ScriptModule } from '../../model/types';
+import type { ModuleList, ModuleOption, ModuleType, ScriptModule } from '../../model';
 
 function option(title: string, images: string[], keywords: string[] = []): ModuleOption {
   return { selected: false, title, keywords, images };

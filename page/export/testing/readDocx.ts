@@ -10,7 +10,7 @@ import { basename, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { promisify } from 'node:util';
 import JSZip from 'jszip';
-import type { ModuleList } from '../../model/types';
+import type { ModuleList } from '../../model';
 
 const run = promisify(execFile);
 

@@ -1,0 +1,2 @@
+export { ReorderPage } from './ReorderPage';
+export { loadDragBoard } from './loadDragBoard';

@@ -1,6 +1,0 @@
-export { HomeHeader } from './HomeHeader';
-export { PageHeader, type PageHeaderProps } from './PageHeader';
-export { TipBanner } from './TipBanner';
-export { PageFooter } from './PageFooter';
-export { HomeFrame, LeadsFrame, ReorderFrame, ScriptFrame } from './frames';
-export { leadsTexts, reorderTexts, scriptTexts } from './texts';
