@@ -20,8 +20,10 @@
 
 namespace quillory::shell {
 
-// The shell's page script (page_script.js), embedded at build.
+// The shell's page script (page_script.js) and the bridge's relay (bridge_relay.js), embedded
+// at build.
 extern const char kPageScriptSource[];
+extern const char kBridgeRelaySource[];
 
 std::shared_ptr<PageReplyState> makePageReply(WebKitScriptMessageReply* reply, JSCContext* context,
                                               std::shared_ptr<MainLoopQueue> loop);
@@ -149,6 +151,31 @@ gboolean onPageMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptM
     return TRUE;
 }
 
+gboolean onFrameMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                        gpointer data) {
+    auto* source = static_cast<MessageSource*>(data);
+    if (!source->record->webView) return FALSE;
+    gchar* json = jsc_value_to_json(value, 0);
+    std::string body = json ? json : "null";
+    g_free(json);
+    PageMessage message(WindowHandle(source->record, source->state->loop), std::string(),
+                        std::move(body),
+                        makePageReply(reply, jsc_value_get_context(value), source->state->loop));
+    Application app(source->state);
+    handleFrameMessage(app, std::move(message));
+    return TRUE;
+}
+
+// Connects `callback` to `signal`::`name` of `manager` with its own MessageSource.
+void connectMessages(WebKitUserContentManager* manager, const char* signal, const char* name,
+                     GCallback callback, const std::shared_ptr<ApplicationState>& state,
+                     const std::shared_ptr<WindowRecord>& record) {
+    g_signal_connect_data(manager, (std::string(signal) + "::" + name).c_str(), callback,
+                          new MessageSource{state, record},
+                          [](gpointer p, GClosure*) { delete static_cast<MessageSource*>(p); },
+                          GConnectFlags(0));
+}
+
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
     for (unsigned char c : text) {
@@ -207,6 +234,12 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(contentManager, userScript);
     webkit_user_script_unref(userScript);
+    // The bridge itself: the relay, in the top frame only, in a world of its own.
+    WebKitUserScript* relay = webkit_user_script_new_for_world(
+        kBridgeRelaySource, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(contentManager, relay);
+    webkit_user_script_unref(relay);
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
                                               state->webContext, "user-content-manager",
@@ -231,13 +264,16 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
     record->webView = WEBKIT_WEB_VIEW(view);
     record->contentManager = contentManager;
 
+    // The bridge's handler exists in the relay's world alone; the pages' world has only the
+    // handler that refuses what frames send.
     webkit_user_content_manager_register_script_message_handler_with_reply(
-        contentManager, kPageMessageHandler, nullptr);
-    g_signal_connect_data(contentManager,
-                          (std::string("script-message-with-reply-received::") + kPageMessageHandler).c_str(),
-                          G_CALLBACK(onPageMessage), new MessageSource{state, record},
-                          [](gpointer p, GClosure*) { delete static_cast<MessageSource*>(p); },
-                          GConnectFlags(0));
+        contentManager, kPageMessageHandler, kBridgeWorld);
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        contentManager, kFrameMessageHandler, nullptr);
+    connectMessages(contentManager, "script-message-with-reply-received", kPageMessageHandler,
+                    G_CALLBACK(onPageMessage), state, record);
+    connectMessages(contentManager, "script-message-with-reply-received", kFrameMessageHandler,
+                    G_CALLBACK(onFrameMessage), state, record);
     trackPointer(record);
 
     gtk_window_set_title(window, def.title ? def.title->c_str() : kDefaultWindowTitle.data());
