@@ -166,6 +166,18 @@ gboolean onFrameMessage(WebKitUserContentManager*, JSCValue* value, WebKitScript
     return TRUE;
 }
 
+void onPageNotice(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* source = static_cast<MessageSource*>(data);
+    if (!source->record->webView) return;
+    gchar* json = jsc_value_to_json(webkit_javascript_result_get_js_value(result), 0);
+    const std::string body = json ? json : "null";
+    g_free(json);
+    const char* url = webkit_web_view_get_uri(source->record->webView);
+    Application app(source->state);
+    handlePageLoadNotice(app, WindowHandle(source->record, source->state->loop), url ? url : "",
+                         body);
+}
+
 // Connects `callback` to `signal`::`name` of `manager` with its own MessageSource.
 void connectMessages(WebKitUserContentManager* manager, const char* signal, const char* name,
                      GCallback callback, const std::shared_ptr<ApplicationState>& state,
@@ -264,14 +276,18 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
     record->webView = WEBKIT_WEB_VIEW(view);
     record->contentManager = contentManager;
 
-    // The bridge's handler exists in the relay's world alone; the pages' world has only the
+    // The bridge's two handlers exist in the relay's world alone; the pages' world has only the
     // handler that refuses what frames send.
     webkit_user_content_manager_register_script_message_handler_with_reply(
         contentManager, kPageMessageHandler, kBridgeWorld);
+    webkit_user_content_manager_register_script_message_handler_in_world(
+        contentManager, kPageNoticeHandler, kBridgeWorld);
     webkit_user_content_manager_register_script_message_handler_with_reply(
         contentManager, kFrameMessageHandler, nullptr);
     connectMessages(contentManager, "script-message-with-reply-received", kPageMessageHandler,
                     G_CALLBACK(onPageMessage), state, record);
+    connectMessages(contentManager, "script-message-received", kPageNoticeHandler,
+                    G_CALLBACK(onPageNotice), state, record);
     connectMessages(contentManager, "script-message-with-reply-received", kFrameMessageHandler,
                     G_CALLBACK(onFrameMessage), state, record);
     trackPointer(record);

@@ -182,6 +182,18 @@ void handleFrameMessage(Application&, PageMessage message) {
     message.reject(bridge::foreignOriginText(message.sender().label(), url));
 }
 
+void handlePageLoadNotice(Application& app, const WindowHandle& window, const std::string& pageUrl,
+                          const std::string& body) {
+    if (!bridge::isOwnOrigin(pageUrl, kLocalOrigin)) return;
+    const auto e = envelopeOf(json::parse(body, nullptr, /*allow_exceptions=*/false));
+    if (!e || e->module) return;
+    if (std::holds_alternative<bridge::PageLoadNotice>(bridge::decode(std::nullopt, e->text))) {
+        // A new page in the window: the old page's callbacks are gone. There is no further
+        // page-load hook.
+        app.events().forgetWindow(window.label());
+    }
+}
+
 void handlePageMessage(Application& app, PageMessage message) {
     const std::string& label = message.sender().label();
     if (!bridge::isOwnOrigin(message.pageUrl(), kLocalOrigin)) {
@@ -203,8 +215,8 @@ void handlePageMessage(Application& app, PageMessage message) {
         return;
     }
     if (std::holds_alternative<bridge::PageLoadNotice>(decoded)) {
-        // A new page in the window: the old page's callbacks are gone. No answer; there is no
-        // further page-load hook.
+        // The relay posts the notice to its own handler (handlePageLoadNotice); here it can only
+        // have been sent as a request, and it still gets no answer.
         app.events().forgetWindow(label);
         return;
     }

@@ -13,7 +13,8 @@
   'use strict';
 
   var handlers = (window.webkit && window.webkit.messageHandlers) || {};
-  var bridge = handlers.quillory;  // answers each request once
+  var bridge = handlers.quillory;             // answers each request once
+  var notices = handlers['quillory-notice'];  // the page-load notice: no answer at all
 
   function errorText(error) {
     if (typeof error === 'string') return error;
@@ -27,6 +28,19 @@
     );
   }
 
+  // What the host reads as the page-load notice: no module, an object whose "cmd" is
+  // "__initialized".
+  function isNotice(module, text) {
+    if (module !== null) return false;
+    try {
+      var message = JSON.parse(text);
+      return !!message && typeof message === 'object' && !Array.isArray(message) &&
+        message.cmd === '__initialized';
+    } catch (error) {
+      return false;
+    }
+  }
+
   document.addEventListener('quillory:bridge-request', function (event) {
     var request;
     try {
@@ -36,6 +50,10 @@
     }
     if (!request || typeof request !== 'object' || typeof request.message !== 'string') return;
     var module = typeof request.module === 'string' ? request.module : null;
+    if (isNotice(module, request.message)) {
+      if (notices) notices.postMessage({ module: null, message: request.message });
+      return;
+    }
     var id = request.id;
     if (!bridge) {
       answer(id, { error: 'the host bridge is not available' });

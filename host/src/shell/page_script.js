@@ -71,8 +71,21 @@
     document.dispatchEvent(new CustomEvent('quillory:bridge-hello'));
   }
 
+  // The page-load notice, as the host reads it: it gets no answer.
+  function isNotice(module, text) {
+    if (module !== null) return false;
+    try {
+      var message = JSON.parse(text);
+      return !!message && typeof message === 'object' && !Array.isArray(message) &&
+        message.cmd === '__initialized';
+    } catch (error) {
+      return false;
+    }
+  }
+
   // One request to the host. The two reply slots are the promise's resolve and reject: the host
-  // answers every request exactly once, later, with a JSON result or an error text. The message
+  // answers every request exactly once, later, with a JSON result or an error text; the
+  // page-load notice alone is never answered, so its promise never settles. The message
   // travels as JSON text, so the host decodes exactly what the page sent.
   function invoke(module, message) {
     return new Promise(function (resolve, reject) {
@@ -94,6 +107,10 @@
           .then(settleWith(resolve, reject), function (error) {
             reject(errorText(error));
           });
+        return;
+      }
+      if (isNotice(name, text)) {
+        toRelay({ id: 0, module: null, message: text });
         return;
       }
       var id = nextRequest++;

@@ -368,6 +368,27 @@ TEST(PageScript, NotificationPermissionReadsDeniedAndDialogsBecomeRefusedRequest
     EXPECT_EQ(probe.finish(), 0) << probe.errors();
 }
 
+// The page-load notice has no answer: its promise never settles, while later requests are
+// answered.
+TEST(PageScript, ThePageLoadNoticeIsNeverAnswered) {
+    DisplaySession session("bridge-notice");
+    Probe probe(session, "pointer", "bridge-notice");
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    const json seen = probe.run(
+        "main",
+        "let settled = 'pending';"
+        "window.__QUILLORY_INTERNALS__.invoke(null, {cmd: '__initialized', url: location.href})"
+        "  .then(() => { settled = 'resolved'; }, () => { settled = 'rejected'; });"
+        "const later = await ask('App', {cmd: 'getAppVersion'});"
+        "await ask('Notification', {cmd: 'isNotificationPermissionGranted'});"
+        "await new Promise((r) => setTimeout(r, 0));"
+        "return [settled, later];");
+    EXPECT_EQ(seen, json::array({"pending", ok("0.3.0")}));
+    auto main = probe.find("main");
+    ASSERT_TRUE(main && requestClose(session.display, main->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
 // ---- the drag region --------------------------------------------------------------------------
 
 TEST(DragRegion, APrimaryPressOnTheMarkedElementMovesTheWindowAndADoublePressTogglesMaximise) {
