@@ -235,6 +235,44 @@ void onWindowDestroyed(GtkWidget*, gpointer data) {
 
 int logical(double pixels) { return static_cast<int>(std::lround(pixels)); }
 
+// ---- A web process that ends ------------------------------------------------------------------
+
+// When the web process of a view crashes or is killed, the window shows its page again, as a
+// browser does: reloaded where it was, or its own page when nothing had loaded yet. A page that
+// takes its process down again and again before it has once loaded is left after a few tries.
+constexpr int kReloadsWithoutLoad = 3;
+
+struct Revival {
+    std::string page;  // the window's own page, when the view has no address
+    int tries = 0;     // reloads since the last finished load
+};
+
+void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                            gpointer data) {
+    auto* revival = static_cast<Revival*>(data);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // ended on purpose
+    if (revival->tries >= kReloadsWithoutLoad) return;
+    ++revival->tries;
+    const char* uri = webkit_web_view_get_uri(view);
+    if (uri && *uri) {
+        webkit_web_view_reload(view);
+    } else {
+        webkit_web_view_load_uri(view, revival->page.c_str());
+    }
+}
+
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_FINISHED) static_cast<Revival*>(data)->tries = 0;
+}
+
+void reviveAfterWebProcessEnds(WebKitWebView* view, std::string page) {
+    auto* revival = new Revival{std::move(page), 0};
+    g_object_set_data_full(G_OBJECT(view), "quillory-revival", revival,
+                           [](gpointer p) { delete static_cast<Revival*>(p); });
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), revival);
+    g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), revival);
+}
+
 std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state,
                                   const WindowDefinition& def) {
     WebKitUserContentManager* contentManager = webkit_user_content_manager_new();
@@ -369,6 +407,7 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
                           [](gpointer p, GClosure*) { delete static_cast<DestroyContext*>(p); },
                           GConnectFlags(0));
 
+    reviveAfterWebProcessEnds(WEBKIT_WEB_VIEW(view), pageUrl(def.page));
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), pageUrl(def.page).c_str());
     if (def.visible) gtk_widget_show(widget);
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -830,6 +831,56 @@ TEST(FrameOrigins, OnlyTheTopDocumentReachesTheBridgeAndAFrameOfAnyOtherKindChan
     EXPECT_TRUE(main->viewable);
     EXPECT_FALSE(iconic(*main));
     ASSERT_TRUE(requestClose(session.display, main->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+// ---- the web process ending ----------------------------------------------------------------------
+
+namespace {
+
+// The WebKitWebProcess children of `parent`.
+std::vector<pid_t> webProcessesOf(pid_t parent) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = readFile(entry.path() / "stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid != parent || state == "Z") continue;
+        if (readFile(entry.path() / "cmdline").find("WebKitWebProcess") == std::string::npos) continue;
+        found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(WebProcessEnds, KilledUnderAWindowItsPageLoadsAgainAndAnswersTheBridge) {
+    DisplaySession session("bridge-web-process");
+    Probe probe(session, "pointer", "bridge-web-process");
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    EXPECT_EQ(probe.run("main", "window.marker = 'first page'; return marker;"), "first page");
+    const auto before = webProcessesOf(probe.pid());
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(kill(before.front(), SIGKILL), 0);
+
+    ASSERT_TRUE(waitFor([&] { return probe.values("loaded.main").size() >= 2; }, 30s)) << probe.errors();
+    // A fresh page, in a fresh process, on the same address, with the bridge answering.
+    EXPECT_EQ(probe.run("main", "return [typeof window.marker, location.href];"),
+              json::array({"undefined", "quillory://localhost/bridge.html"}));
+    EXPECT_EQ(probe.ask("main", "App", {{"cmd", "getAppVersion"}}), ok("0.3.0"));
+    EXPECT_EQ(probe.window("main", "", "isVisible"), ok(true));
+    const auto after = webProcessesOf(probe.pid());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after.front(), before.front());
+
+    auto main = probe.find("main");
+    ASSERT_TRUE(main && requestClose(session.display, main->id));
     EXPECT_EQ(probe.finish(), 0) << probe.errors();
 }
 
