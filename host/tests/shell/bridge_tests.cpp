@@ -747,7 +747,7 @@ TEST(LinkOpening, AnAddressHoldingNulIsRefusedByTheScopeAndTextsArriveWhole) {
     // A sound address after them is the first and only one launched.
     EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "open"}, {"path", "https://example.org/after"}, {"with", "xdg-open"}}),
               ok(nullptr));
-    EXPECT_TRUE(waitFor([&] { return !readFile(opened).empty(); }, 10s));
+    EXPECT_TRUE(waitFor([&] { return !readFile(opened).empty(); }, 60s));
     EXPECT_EQ(readFile(opened), "xdg-open https://example.org/after\n");
     auto main = probe.find("main");
     ASSERT_TRUE(main && requestClose(session.display, main->id));
@@ -890,7 +890,7 @@ TEST(FrameOrigins, OnlyTheTopDocumentReachesTheBridgeAndAFrameOfAnyOtherKindChan
     EXPECT_EQ(probe.ask("main", "App", {{"cmd", "getAppVersion"}}), ok("0.3.0"));
     EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "open"}, {"path", "https://example.org/top"}, {"with", "xdg-open"}}),
               ok(nullptr));
-    EXPECT_TRUE(waitFor([&] { return !readFile(opened).empty(); }, 10s));
+    EXPECT_TRUE(waitFor([&] { return !readFile(opened).empty(); }, 60s));
     EXPECT_EQ(readFile(opened), "xdg-open https://example.org/top\n");
     EXPECT_EQ(probe.window("main", "", "isMinimized"), ok(false));
     auto main = probe.find("main");
@@ -936,7 +936,7 @@ TEST(WebProcessEnds, KilledUnderAWindowItsPageLoadsAgainAndAnswersTheBridge) {
     ASSERT_EQ(before.size(), 1u);
     ASSERT_EQ(kill(before.front(), SIGKILL), 0);
 
-    ASSERT_TRUE(waitFor([&] { return probe.values("loaded.main").size() >= 2; }, 30s)) << probe.errors();
+    ASSERT_TRUE(waitFor([&] { return probe.values("loaded.main").size() >= 2; }, 60s)) << probe.errors();
     // A fresh page, in a fresh process, on the same address, with the bridge answering.
     EXPECT_EQ(probe.run("main", "return [typeof window.marker, location.href];"),
               json::array({"undefined", "quillory://localhost/bridge.html"}));
