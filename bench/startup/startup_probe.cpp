@@ -3,6 +3,7 @@
 //   splash-loaded   the splash document's load event (its picture included)
 //   main-dcl        the main document's DOMContentLoaded
 //   main-shown      the main window mapped on the screen
+//   splash-closed   the splash window destroyed (the swap)
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -66,6 +67,9 @@ int main() {
         stamp("setup", nowMs());
         if (auto splash = app.getWindow("splashscreen")) {
             stampFromPage(splash->webView(), "splash-loaded", "loadEventStart");
+            g_signal_connect(splash->nativeWindow(), "destroy",
+                             G_CALLBACK(+[](GtkWidget*, gpointer) { stamp("splash-closed", nowMs()); }),
+                             nullptr);
         }
         if (auto main = app.getWindow("main")) {
             stampFromPage(main->webView(), "main-dcl", "domContentLoadedEventStart");
