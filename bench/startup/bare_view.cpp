@@ -144,6 +144,9 @@ int main(int argc, char** argv) {
     GtkWidget* mainView = nullptr;
     static GtkWidget* mainWindow = makeWindow(context, 1280, 720, "main", &mainView);
     stampFromPage(WEBKIT_WEB_VIEW(mainView), "main-dcl", "domContentLoadedEventStart");
+    stampFromPage(WEBKIT_WEB_VIEW(mainView), "main-nav", "startTime");
+    stampFromPage(WEBKIT_WEB_VIEW(mainView), "main-response", "responseEnd");
+    stampFromPage(WEBKIT_WEB_VIEW(mainView), "main-interactive", "domInteractive");
     g_signal_connect(mainWindow, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
                          stamp("main-shown", nowMs());
                          return FALSE;

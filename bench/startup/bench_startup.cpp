@@ -104,6 +104,10 @@ double median(std::vector<double> v) {
 
 struct Run {
     double splashLoaded = 0, mainLoaded = 0, mainShown = 0, swap = 0;  // ms from exec
+    // Where the main page's time goes: exec to its navigation start (the program, its windows and
+    // the web process), to the end of the document's response, to domInteractive (the document
+    // parsed), and to DOMContentLoaded (the module script fetched and run).
+    double mainNav = 0, mainResponse = 0, mainInteractive = 0;
     bool splashLoadedBeforeSwap = false;  // else the splash window closed before its page loaded
     double hostRss = 0, webRss = 0, hostPss = 0, webPss = 0;  // MiB
     int webProcesses = 0;
@@ -144,6 +148,9 @@ std::optional<Run> runOnce(DisplaySession& session, const Program& program, int 
     run.mainLoaded = s["main-dcl"] - exec;
     run.mainShown = s["main-shown"] - exec;
     run.swap = s["splash-closed"] - exec;
+    run.mainNav = s.contains("main-nav") ? s["main-nav"] - exec : 0;
+    run.mainResponse = s.contains("main-response") ? s["main-response"] - exec : 0;
+    run.mainInteractive = s.contains("main-interactive") ? s["main-interactive"] - exec : 0;
     // The program and everything it started.
     const auto processes = allProcesses();
     std::vector<pid_t> family = {host.pid()};
@@ -233,6 +240,13 @@ int main(int argc, char** argv) {
                         "-> main shown %.0f ms; -> splash loaded %.0f ms (%zu runs)\n",
                         program.name, list.size(), dcl.median, dcl.min, dcl.max, shown.median,
                         splash.median, loaded.size());
+            const double nav = figures(list, &Run::mainNav).median,
+                         response = figures(list, &Run::mainResponse).median,
+                         interactive = figures(list, &Run::mainInteractive).median;
+            std::printf("  main page, medians from exec: navigation start %.0f ms, response end %.0f ms "
+                        "(+%.0f), domInteractive %.0f ms (+%.0f), DOMContentLoaded %.0f ms (+%.0f)\n",
+                        nav, response, response - nav, interactive, interactive - response, dcl.median,
+                        dcl.median - interactive);
             std::printf("  splash not loaded before the swap: %d of %zu runs; main page loaded after the swap: %d\n",
                         noSplash, list.size(), mainLate);
             std::printf("  one second after the swap: host %.0f MiB RSS, web processes %.0f MiB RSS, %.0f MiB PSS all together\n",
