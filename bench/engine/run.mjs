@@ -173,6 +173,13 @@ async function exportBench(session, home) {
             ` Chromium over its floor ${ratio(f.cr[what].median, f.crFloor[what].median)}`,
         );
       }
+      if (size === 20_000) {
+        const r = f.wk.dialog.median / f.cr.dialog.median;
+        console.log(
+          `  goal, to the dialog: ≤ 1.2 × headless Chromium: ${r <= 1.2 ? 'met' : 'NOT met'} (${r.toFixed(2)}); ` +
+            `under 300 ms: ${f.wk.dialog.median < 300 ? 'met' : 'NOT met'} (on a quiet machine)`,
+        );
+      }
     }
   } finally {
     await browser.close().catch(() => {});
@@ -228,6 +235,8 @@ async function keystrokeBench(session) {
     console.log(line(`WebKitGTK, seven plain textareas: ${key}`, floor));
     console.log(`  ratio (medians) editor / plain textareas, ${key}: ${ratio(editor.median, floor.median)}`);
   }
+  const workRatio = of('editor', 'work').median / of('floor', 'work').median;
+  console.log(`  goal: work ≤ 1.1 × the plain textareas: ${workRatio <= 1.1 ? 'met' : 'NOT met'} (${workRatio.toFixed(2)})`);
   console.log(`  (draft lengths after typing: ${values.join(', ')})`);
 }
 

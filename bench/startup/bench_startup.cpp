@@ -1,14 +1,18 @@
 // bench-startup [RUNS]
 //
-// Starts the host RUNS times (default 5) on an X server of its own (Xvfb + openbox + xcompmgr) and
-// prints, per run and as the median: the time from exec to the splash page loaded, to the main
-// page's DOMContentLoaded and to the main window shown; and, one second after the swap, the
-// resident memory of the host and of its web processes.
+// Starts the host (startup-probe) and the floor (bare-view: a bare WebKitGTK program with the same
+// two-window layout on the same dist/) RUNS times each (default 5), alternating, on one X server
+// of its own (Xvfb + openbox + xcompmgr), and prints per run and as min / median / max: the time
+// from exec to the splash page loaded, to the main page's DOMContentLoaded, to the swap (the
+// splash window closed) and to the main window shown; one second after the swap, the resident
+// memory of the program and of its web processes; the ratios of the host to the floor. A run
+// whose splash page had not loaded when its window closed is shown and counted as such.
 #include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <dirent.h>
 #include <fstream>
@@ -99,15 +103,25 @@ double median(std::vector<double> v) {
 }
 
 struct Run {
-    double splashLoaded = 0, mainLoaded = 0, mainShown = 0;  // ms from exec
+    double splashLoaded = 0, mainLoaded = 0, mainShown = 0, swap = 0;  // ms from exec
+    // Where the main page's time goes: exec to its navigation start (the program, its windows and
+    // the web process), to the end of the document's response, to domInteractive (the document
+    // parsed), and to DOMContentLoaded (the module script fetched and run).
+    double mainNav = 0, mainResponse = 0, mainInteractive = 0;
+    bool splashLoadedBeforeSwap = false;  // else the splash window closed before its page loaded
     double hostRss = 0, webRss = 0, hostPss = 0, webPss = 0;  // MiB
     int webProcesses = 0;
 };
 
-std::optional<Run> runOnce(DisplaySession& session, int index) {
+struct Program {
+    const char* name;
+    std::vector<std::string> argv;
+};
+
+std::optional<Run> runOnce(DisplaySession& session, const Program& program, int index) {
     const std::string err = session.home.path() + "/run-" + std::to_string(index) + ".err";
     ProcessOptions options;
-    options.argv = {QUILLORY_STARTUP_PROBE};
+    options.argv = program.argv;
     options.env = session.environment();
     options.stderrPath = err;
     const double exec = epochMs();
@@ -117,20 +131,27 @@ std::optional<Run> runOnce(DisplaySession& session, int index) {
     const bool complete = waitFor(
         [&] {
             s = stamps(readFile(err));
-            return s.contains("main-shown") && s.contains("main-dcl") && s.contains("splash-loaded");
+            return s.contains("main-shown") && s.contains("main-dcl") && s.contains("splash-closed");
         },
         30s, 10ms);
     if (!complete) {
-        std::cerr << "run " << index << ": incomplete; stderr:\n" << readFile(err);
+        std::cerr << "run " << index << " (" << program.name << "): incomplete; stderr:\n" << readFile(err);
+        host.stop();
         return std::nullopt;
     }
     std::this_thread::sleep_for(1s);
+    s = stamps(readFile(err));
 
     Run run;
-    run.splashLoaded = s["splash-loaded"] - exec;
+    run.splashLoadedBeforeSwap = s.contains("splash-loaded") && s["splash-loaded"] <= s["splash-closed"];
+    run.splashLoaded = s.contains("splash-loaded") ? s["splash-loaded"] - exec : 0;
     run.mainLoaded = s["main-dcl"] - exec;
     run.mainShown = s["main-shown"] - exec;
-    // The host and everything it started.
+    run.swap = s["splash-closed"] - exec;
+    run.mainNav = s.contains("main-nav") ? s["main-nav"] - exec : 0;
+    run.mainResponse = s.contains("main-response") ? s["main-response"] - exec : 0;
+    run.mainInteractive = s.contains("main-interactive") ? s["main-interactive"] - exec : 0;
+    // The program and everything it started.
     const auto processes = allProcesses();
     std::vector<pid_t> family = {host.pid()};
     for (std::size_t i = 0; i < family.size(); ++i) {
@@ -154,42 +175,99 @@ std::optional<Run> runOnce(DisplaySession& session, int index) {
     return run;
 }
 
+struct Figures {
+    double min, median, max;
+};
+
+Figures figures(const std::vector<Run>& runs, double Run::*field) {
+    std::vector<double> v;
+    for (const auto& r : runs) v.push_back(r.*field);
+    if (v.empty()) return {0, 0, 0};
+    return {*std::min_element(v.begin(), v.end()), median(v), *std::max_element(v.begin(), v.end())};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::vector<Program> programs = {
+        {"quillory", {QUILLORY_STARTUP_PROBE}},
+        {"bare-view", {QUILLORY_BARE_VIEW, QUILLORY_DIST}},
+    };
     try {
         DisplaySession session("bench-startup");
-        std::vector<Run> results;
-        std::printf("%-4s %14s %14s %14s %10s %10s %10s %10s %4s\n", "run", "splash-load", "main-DCL",
-                    "main-shown", "host-RSS", "web-RSS", "host-PSS", "web-PSS", "subs");
-        std::printf("%-4s %14s %14s %14s %10s %10s %10s %10s %4s\n", "", "ms", "ms", "ms", "MiB",
+        std::map<std::string, std::vector<Run>> results;
+        int failed = 0;
+        std::printf("%-4s %-10s %12s %12s %12s %12s %9s %9s %9s %4s %s\n", "run", "program",
+                    "splash-load", "main-DCL", "swap", "main-shown", "host-RSS", "web-RSS", "all-PSS",
+                    "subs", "");
+        std::printf("%-4s %-10s %12s %12s %12s %12s %9s %9s %9s %4s\n", "", "", "ms", "ms", "ms", "ms",
                     "MiB", "MiB", "MiB", "n");
         for (int i = 0; i < runs; ++i) {
-            auto run = runOnce(session, i + 1);
-            if (!run) return 1;
-            results.push_back(*run);
-            std::printf("%-4d %14.0f %14.0f %14.0f %10.1f %10.1f %10.1f %10.1f %4d\n", i + 1,
-                        run->splashLoaded, run->mainLoaded, run->mainShown, run->hostRss, run->webRss,
-                        run->hostPss, run->webPss, run->webProcesses);
+            // Alternating, and each pair in turned order, so that neither always goes first.
+            for (int k = 0; k < 2; ++k) {
+                const Program& program = programs[(i + k) % 2];
+                auto run = runOnce(session, program, 2 * i + k + 1);
+                if (!run) {
+                    ++failed;
+                    continue;
+                }
+                results[program.name].push_back(*run);
+                std::printf("%-4d %-10s %12s %12.0f %12.0f %12.0f %9.1f %9.1f %9.1f %4d %s%s\n", i + 1,
+                            program.name,
+                            run->splashLoadedBeforeSwap ? std::to_string(std::lround(run->splashLoaded)).c_str()
+                                                        : "-",
+                            run->mainLoaded, run->swap, run->mainShown, run->hostRss, run->webRss,
+                            run->hostPss + run->webPss, run->webProcesses,
+                            run->splashLoadedBeforeSwap ? "" : "splash not loaded before the swap",
+                            run->mainLoaded > run->swap ? (run->splashLoadedBeforeSwap ? "main loaded after the swap" : "; main loaded after the swap") : "");
+                std::fflush(stdout);
+            }
         }
-        auto col = [&](double Run::*field) {
-            std::vector<double> v;
-            for (const auto& r : results) v.push_back(r.*field);
-            return median(v);
-        };
-        std::printf("%-4s %14.0f %14.0f %14.0f %10.1f %10.1f %10.1f %10.1f\n", "med",
-                    col(&Run::splashLoaded), col(&Run::mainLoaded), col(&Run::mainShown),
-                    col(&Run::hostRss), col(&Run::webRss), col(&Run::hostPss), col(&Run::webPss));
-        std::printf("\nexec -> splash page loaded (load event):  %.0f ms (median of %d)\n",
-                    col(&Run::splashLoaded), runs);
-        std::printf("exec -> main page loaded (DOMContentLoaded): %.0f ms; goal under 1000 ms: %s\n",
-                    col(&Run::mainLoaded), col(&Run::mainLoaded) < 1000 ? "met" : "NOT met");
-        std::printf("exec -> main window shown:                %.0f ms\n", col(&Run::mainShown));
-        std::printf("one second after the swap: host %.0f MiB RSS, its %d web processes (network and "
-                    "page) %.0f MiB RSS; %.0f MiB PSS all together\n",
-                    col(&Run::hostRss), results.back().webProcesses, col(&Run::webRss),
-                    col(&Run::hostPss) + col(&Run::webPss));
+        std::printf("\n");
+        for (const auto& program : programs) {
+            const auto& list = results[program.name];
+            int noSplash = 0, mainLate = 0;
+            for (const auto& r : list) {
+                noSplash += r.splashLoadedBeforeSwap ? 0 : 1;
+                mainLate += r.mainLoaded > r.swap ? 1 : 0;
+            }
+            const Figures dcl = figures(list, &Run::mainLoaded), shown = figures(list, &Run::mainShown);
+            std::vector<Run> loaded;
+            for (const auto& r : list) if (r.splashLoadedBeforeSwap) loaded.push_back(r);
+            const Figures splash = figures(loaded, &Run::splashLoaded);
+            std::printf("%s (%zu runs): exec -> main DOMContentLoaded median %.0f ms (min %.0f, max %.0f); "
+                        "-> main shown %.0f ms; -> splash loaded %.0f ms (%zu runs)\n",
+                        program.name, list.size(), dcl.median, dcl.min, dcl.max, shown.median,
+                        splash.median, loaded.size());
+            const double nav = figures(list, &Run::mainNav).median,
+                         response = figures(list, &Run::mainResponse).median,
+                         interactive = figures(list, &Run::mainInteractive).median;
+            std::printf("  main page, medians from exec: navigation start %.0f ms, response end %.0f ms "
+                        "(+%.0f), domInteractive %.0f ms (+%.0f), DOMContentLoaded %.0f ms (+%.0f)\n",
+                        nav, response, response - nav, interactive, interactive - response, dcl.median,
+                        dcl.median - interactive);
+            std::printf("  splash not loaded before the swap: %d of %zu runs; main page loaded after the swap: %d\n",
+                        noSplash, list.size(), mainLate);
+            std::printf("  one second after the swap: host %.0f MiB RSS, web processes %.0f MiB RSS, %.0f MiB PSS all together\n",
+                        figures(list, &Run::hostRss).median, figures(list, &Run::webRss).median,
+                        figures(list, &Run::hostPss).median + figures(list, &Run::webPss).median);
+        }
+        const auto& q = results["quillory"];
+        const auto& b = results["bare-view"];
+        if (!q.empty() && !b.empty()) {
+            const auto total = [](const std::vector<Run>& l) {
+                std::vector<double> v;
+                for (const auto& r : l) v.push_back(r.hostRss + r.webRss);
+                return median(v);
+            };
+            std::printf("ratios (medians) quillory / bare-view: exec -> main DOMContentLoaded %.2f; "
+                        "-> main shown %.2f; total RSS %.2f\n",
+                        figures(q, &Run::mainLoaded).median / figures(b, &Run::mainLoaded).median,
+                        figures(q, &Run::mainShown).median / figures(b, &Run::mainShown).median,
+                        total(q) / total(b));
+        }
+        if (failed) std::printf("%d runs did not complete (see above)\n", failed);
     } catch (const std::exception& e) {
         std::cerr << "bench-startup: " << e.what() << "\n";
         return 1;

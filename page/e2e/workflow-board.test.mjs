@@ -106,11 +106,7 @@ describe('keyboard dragging', () => {
       desenvolvimento: expected,
       conclusao: drafts.slice(4),
     });
-    assert.equal(
-      await eventually(async () => (await focused(page)).text, drafts[0]),
-      drafts[0],
-      'the moved card keeps the focus',
-    );
+    await eventually(async () => (await focused(page)).text, drafts[0], 'the moved card keeps the focus');
 
     // The suggestion cards follow the module into its new column.
     const intro = await boardSuggestions(page, 'introducao');

@@ -20,8 +20,10 @@
 
 namespace quillory::shell {
 
-// The shell's page script (page_script.js), embedded at build.
+// The shell's page script (page_script.js) and the bridge's relay (bridge_relay.js), embedded
+// at build.
 extern const char kPageScriptSource[];
+extern const char kBridgeRelaySource[];
 
 std::shared_ptr<PageReplyState> makePageReply(WebKitScriptMessageReply* reply, JSCContext* context,
                                               std::shared_ptr<MainLoopQueue> loop);
@@ -149,6 +151,43 @@ gboolean onPageMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptM
     return TRUE;
 }
 
+gboolean onFrameMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                        gpointer data) {
+    auto* source = static_cast<MessageSource*>(data);
+    if (!source->record->webView) return FALSE;
+    gchar* json = jsc_value_to_json(value, 0);
+    std::string body = json ? json : "null";
+    g_free(json);
+    PageMessage message(WindowHandle(source->record, source->state->loop), std::string(),
+                        std::move(body),
+                        makePageReply(reply, jsc_value_get_context(value), source->state->loop));
+    Application app(source->state);
+    handleFrameMessage(app, std::move(message));
+    return TRUE;
+}
+
+void onPageNotice(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* source = static_cast<MessageSource*>(data);
+    if (!source->record->webView) return;
+    gchar* json = jsc_value_to_json(webkit_javascript_result_get_js_value(result), 0);
+    const std::string body = json ? json : "null";
+    g_free(json);
+    const char* url = webkit_web_view_get_uri(source->record->webView);
+    Application app(source->state);
+    handlePageLoadNotice(app, WindowHandle(source->record, source->state->loop), url ? url : "",
+                         body);
+}
+
+// Connects `callback` to `signal`::`name` of `manager` with its own MessageSource.
+void connectMessages(WebKitUserContentManager* manager, const char* signal, const char* name,
+                     GCallback callback, const std::shared_ptr<ApplicationState>& state,
+                     const std::shared_ptr<WindowRecord>& record) {
+    g_signal_connect_data(manager, (std::string(signal) + "::" + name).c_str(), callback,
+                          new MessageSource{state, record},
+                          [](gpointer p, GClosure*) { delete static_cast<MessageSource*>(p); },
+                          GConnectFlags(0));
+}
+
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
     for (unsigned char c : text) {
@@ -196,6 +235,44 @@ void onWindowDestroyed(GtkWidget*, gpointer data) {
 
 int logical(double pixels) { return static_cast<int>(std::lround(pixels)); }
 
+// ---- A web process that ends ------------------------------------------------------------------
+
+// When the web process of a view crashes or is killed, the window shows its page again, as a
+// browser does: reloaded where it was, or its own page when nothing had loaded yet. A page that
+// takes its process down again and again before it has once loaded is left after a few tries.
+constexpr int kReloadsWithoutLoad = 3;
+
+struct Revival {
+    std::string page;  // the window's own page, when the view has no address
+    int tries = 0;     // reloads since the last finished load
+};
+
+void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                            gpointer data) {
+    auto* revival = static_cast<Revival*>(data);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // ended on purpose
+    if (revival->tries >= kReloadsWithoutLoad) return;
+    ++revival->tries;
+    const char* uri = webkit_web_view_get_uri(view);
+    if (uri && *uri) {
+        webkit_web_view_reload(view);
+    } else {
+        webkit_web_view_load_uri(view, revival->page.c_str());
+    }
+}
+
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_FINISHED) static_cast<Revival*>(data)->tries = 0;
+}
+
+void reviveAfterWebProcessEnds(WebKitWebView* view, std::string page) {
+    auto* revival = new Revival{std::move(page), 0};
+    g_object_set_data_full(G_OBJECT(view), "quillory-revival", revival,
+                           [](gpointer p) { delete static_cast<Revival*>(p); });
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), revival);
+    g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), revival);
+}
+
 std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state,
                                   const WindowDefinition& def) {
     WebKitUserContentManager* contentManager = webkit_user_content_manager_new();
@@ -207,6 +284,12 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(contentManager, userScript);
     webkit_user_script_unref(userScript);
+    // The bridge itself: the relay, in the top frame only, in a world of its own.
+    WebKitUserScript* relay = webkit_user_script_new_for_world(
+        kBridgeRelaySource, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(contentManager, relay);
+    webkit_user_script_unref(relay);
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
                                               state->webContext, "user-content-manager",
@@ -231,13 +314,20 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
     record->webView = WEBKIT_WEB_VIEW(view);
     record->contentManager = contentManager;
 
+    // The bridge's two handlers exist in the relay's world alone; the pages' world has only the
+    // handler that refuses what frames send.
     webkit_user_content_manager_register_script_message_handler_with_reply(
-        contentManager, kPageMessageHandler, nullptr);
-    g_signal_connect_data(contentManager,
-                          (std::string("script-message-with-reply-received::") + kPageMessageHandler).c_str(),
-                          G_CALLBACK(onPageMessage), new MessageSource{state, record},
-                          [](gpointer p, GClosure*) { delete static_cast<MessageSource*>(p); },
-                          GConnectFlags(0));
+        contentManager, kPageMessageHandler, kBridgeWorld);
+    webkit_user_content_manager_register_script_message_handler_in_world(
+        contentManager, kPageNoticeHandler, kBridgeWorld);
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        contentManager, kFrameMessageHandler, nullptr);
+    connectMessages(contentManager, "script-message-with-reply-received", kPageMessageHandler,
+                    G_CALLBACK(onPageMessage), state, record);
+    connectMessages(contentManager, "script-message-received", kPageNoticeHandler,
+                    G_CALLBACK(onPageNotice), state, record);
+    connectMessages(contentManager, "script-message-with-reply-received", kFrameMessageHandler,
+                    G_CALLBACK(onFrameMessage), state, record);
     trackPointer(record);
 
     gtk_window_set_title(window, def.title ? def.title->c_str() : kDefaultWindowTitle.data());
@@ -317,6 +407,7 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
                           [](gpointer p, GClosure*) { delete static_cast<DestroyContext*>(p); },
                           GConnectFlags(0));
 
+    reviveAfterWebProcessEnds(WEBKIT_WEB_VIEW(view), pageUrl(def.page));
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), pageUrl(def.page).c_str());
     if (def.visible) gtk_widget_show(widget);
     return std::nullopt;

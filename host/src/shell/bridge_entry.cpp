@@ -10,6 +10,7 @@
 #include <webkit2/webkit2.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,14 +146,16 @@ void runRequest(const Application& app, PageMessage message, const bridge::Reque
 
 }  // namespace
 
-void handlePageMessage(Application& app, PageMessage message) {
-    const std::string& label = message.sender().label();
-    if (!bridge::isOwnOrigin(message.pageUrl(), kLocalOrigin)) {
-        message.reject(bridge::foreignOriginText(label, message.pageUrl()));
-        return;
-    }
+namespace {
 
-    const json envelope = json::parse(message.body(), nullptr, /*allow_exceptions=*/false);
+// The module and the message text of a page message's envelope, or nothing when it has not
+// that shape.
+struct Envelope {
+    std::optional<std::string> module;
+    std::string text;
+};
+
+std::optional<Envelope> envelopeOf(const json& envelope) {
     const json* module = nullptr;
     const json* text = nullptr;
     if (envelope.is_object()) {
@@ -160,20 +163,60 @@ void handlePageMessage(Application& app, PageMessage message) {
         if (auto it = envelope.find("message"); it != envelope.end()) text = &*it;
     }
     if (!text || !text->is_string() || (module && !module->is_string() && !module->is_null())) {
+        return std::nullopt;
+    }
+    Envelope e{std::nullopt, text->get<std::string>()};
+    if (module && module->is_string()) e.module = module->get<std::string>();
+    return e;
+}
+
+}  // namespace
+
+void handleFrameMessage(Application&, PageMessage message) {
+    // The address is the frame's own word: it only goes back into the frame's own refusal.
+    const json envelope = json::parse(message.body(), nullptr, /*allow_exceptions=*/false);
+    std::string url;
+    if (envelope.is_object()) {
+        if (auto it = envelope.find("url"); it != envelope.end() && it->is_string()) url = *it;
+    }
+    message.reject(bridge::foreignOriginText(message.sender().label(), url));
+}
+
+void handlePageLoadNotice(Application& app, const WindowHandle& window, const std::string& pageUrl,
+                          const std::string& body) {
+    if (!bridge::isOwnOrigin(pageUrl, kLocalOrigin)) return;
+    const auto e = envelopeOf(json::parse(body, nullptr, /*allow_exceptions=*/false));
+    if (!e || e->module) return;
+    if (std::holds_alternative<bridge::PageLoadNotice>(bridge::decode(std::nullopt, e->text))) {
+        // A new page in the window: the old page's callbacks are gone. There is no further
+        // page-load hook.
+        app.events().forgetWindow(window.label());
+    }
+}
+
+void handlePageMessage(Application& app, PageMessage message) {
+    const std::string& label = message.sender().label();
+    if (!bridge::isOwnOrigin(message.pageUrl(), kLocalOrigin)) {
+        message.reject(bridge::foreignOriginText(label, message.pageUrl()));
+        return;
+    }
+
+    const auto envelope = envelopeOf(json::parse(message.body(), nullptr, /*allow_exceptions=*/false));
+    if (!envelope) {
         message.reject(kMalformedEnvelope);
         return;
     }
     std::optional<std::string_view> moduleName;
-    if (module && module->is_string()) moduleName = module->get_ref<const std::string&>();
+    if (envelope->module) moduleName = *envelope->module;
 
-    bridge::Decoded decoded = bridge::decode(moduleName, text->get_ref<const std::string&>());
+    bridge::Decoded decoded = bridge::decode(moduleName, envelope->text);
     if (auto* refusal = std::get_if<bridge::Refusal>(&decoded)) {
         message.reject(std::move(refusal->message));
         return;
     }
     if (std::holds_alternative<bridge::PageLoadNotice>(decoded)) {
-        // A new page in the window: the old page's callbacks are gone. No answer; there is no
-        // further page-load hook.
+        // The relay posts the notice to its own handler (handlePageLoadNotice); here it can only
+        // have been sent as a request, and it still gets no answer.
         app.events().forgetWindow(label);
         return;
     }

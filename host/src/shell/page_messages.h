@@ -11,9 +11,19 @@
 
 namespace quillory::shell {
 
-// The page's side posts through window.webkit.messageHandlers[kPageMessageHandler].postMessage(v)
-// and gets a promise that settles with the answer.
+// The script world of the bridge's relay (bridge_relay.js): only the relay runs in it, and only
+// in the top frame. Its two handlers are the whole bridge.
+inline constexpr const char* kBridgeWorld = "quillory-bridge";
+
+// In kBridgeWorld: window.webkit.messageHandlers[kPageMessageHandler].postMessage(v) gives a
+// promise that settles with the answer; kPageNoticeHandler takes the page-load notice, which
+// gets no answer.
 inline constexpr const char* kPageMessageHandler = "quillory";
+inline constexpr const char* kPageNoticeHandler = "quillory-notice";
+
+// In the pages' own world, every frame: where a frame's page script sends its requests. Each is
+// refused as coming from a page that is not the application's.
+inline constexpr const char* kFrameMessageHandler = "quillory-frame";
 
 struct PageReplyState;
 
@@ -45,8 +55,18 @@ private:
     std::shared_ptr<PageReplyState> reply_;
 };
 
-// Receives every page message, on the main thread: the bridge's dispatch (bridge_entry.cpp).
+// Receives every page message of a top document, on the main thread: the bridge's dispatch
+// (bridge_entry.cpp).
 void handlePageMessage(Application& app, PageMessage message);
+
+// Receives a request posted from a frame (kFrameMessageHandler), on the main thread: refused,
+// naming the window and the address the frame gave as its own.
+void handleFrameMessage(Application& app, PageMessage message);
+
+// Receives the page-load notice of the top document of `window`, then at `pageUrl` (`body` the
+// posted value as JSON text), on the main thread. Nothing answers it.
+void handlePageLoadNotice(Application& app, const WindowHandle& window, const std::string& pageUrl,
+                          const std::string& body);
 
 // Receives the paths of files dropped on a window whose definition lets the shell take file
 // drops, on the main thread; the bridge reports them to the window's page as an event

@@ -5,12 +5,16 @@
 //   window.__QUILLORY_INTERNALS__ = { windowLabel, invoke(module, message), ... }
 // and, on its own, the drag region, the edge-resizing reports, link opening, and stand-ins for
 // the page's notification, alert and confirm facilities.
+//
+// Only the top document reaches the bridge: its requests go to the relay (bridge_relay.js),
+// which runs in a script world that nothing in the page can enter. A frame's requests go to a
+// handler that refuses every one of them.
 (function (init) {
   'use strict';
 
   var DRAG_REGION = 'data-quillory-drag-region';
   var handlers = (window.webkit && window.webkit.messageHandlers) || {};
-  var bridge = handlers.quillory;   // answers each message once, through the promise it returns
+  var frameBridge = handlers['quillory-frame'];  // a frame's requests: always refused
   var pointer = handlers['quillory-pointer'];  // edge resizing; no answer, never the bridge's
   var isTopFrame = window === window.top;
   function ignore() {}
@@ -21,8 +25,67 @@
     return String(error);
   }
 
+  // The host answers {"ok": result} or {"error": text}.
+  function settleWith(resolve, reject) {
+    return function (answer) {
+      if (answer && typeof answer === 'object' && 'error' in answer) reject(answer.error);
+      else resolve(answer && typeof answer === 'object' ? answer.ok : answer);
+    };
+  }
+
+  // ---- The way to the relay (top document) -------------------------------------------------
+
+  var pending = new Map();  // request id -> how to settle it
+  var nextRequest = 1;
+  var relayReady = false;
+  var queued = [];  // requests made before the relay said it is there
+
+  function toRelay(request) {
+    if (!relayReady) {
+      queued.push(request);
+      return;
+    }
+    document.dispatchEvent(
+      new CustomEvent('quillory:bridge-request', { detail: JSON.stringify(request) })
+    );
+  }
+
+  if (isTopFrame) {
+    document.addEventListener('quillory:bridge-answer', function (event) {
+      var answer;
+      try {
+        answer = JSON.parse(event.detail);
+      } catch (error) {
+        return;
+      }
+      var settle = answer && pending.get(answer.id);
+      if (!settle) return;
+      pending.delete(answer.id);
+      settle(answer.answer);
+    });
+    document.addEventListener('quillory:bridge-ready', function () {
+      if (relayReady) return;
+      relayReady = true;
+      queued.splice(0).forEach(toRelay);
+    });
+    document.dispatchEvent(new CustomEvent('quillory:bridge-hello'));
+  }
+
+  // The page-load notice, as the host reads it: it gets no answer.
+  function isNotice(module, text) {
+    if (module !== null) return false;
+    try {
+      var message = JSON.parse(text);
+      return !!message && typeof message === 'object' && !Array.isArray(message) &&
+        message.cmd === '__initialized';
+    } catch (error) {
+      return false;
+    }
+  }
+
   // One request to the host. The two reply slots are the promise's resolve and reject: the host
-  // answers every request exactly once, later, with a JSON result or an error text. The message
+  // answers every request exactly once, later, with a JSON result or an error text; the
+  // page-load notice alone is never answered, so its promise never settles. The message
   // travels as JSON text, so the host decodes exactly what the page sent.
   function invoke(module, message) {
     return new Promise(function (resolve, reject) {
@@ -33,19 +96,26 @@
         reject(errorText(error));
         return;
       }
-      if (!bridge) {
-        reject('the host bridge is not available');
+      var name = module == null ? null : String(module);
+      if (!isTopFrame) {
+        if (!frameBridge) {
+          reject('the host bridge is not available');
+          return;
+        }
+        frameBridge
+          .postMessage({ module: name, message: text, url: String(window.location.href) })
+          .then(settleWith(resolve, reject), function (error) {
+            reject(errorText(error));
+          });
         return;
       }
-      // The host answers {"ok": result} or {"error": text}.
-      bridge
-        .postMessage({ module: module == null ? null : String(module), message: text })
-        .then(function (answer) {
-          if (answer && typeof answer === 'object' && 'error' in answer) reject(answer.error);
-          else resolve(answer && typeof answer === 'object' ? answer.ok : answer);
-        }, function (error) {
-          reject(errorText(error));
-        });
+      if (isNotice(name, text)) {
+        toRelay({ id: 0, module: null, message: text });
+        return;
+      }
+      var id = nextRequest++;
+      pending.set(id, settleWith(resolve, reject));
+      toRelay({ id: id, module: name, message: text });
     });
   }
 

@@ -2,10 +2,17 @@
 // through the injected interface, window operations as the window manager reports them, the drag
 // region, edge resizing with the pointer the X server shows, link opening through a fixture
 // default handler, file drops (see bridge_probe.cpp).
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -424,6 +431,27 @@ TEST(PageScript, NotificationPermissionReadsDeniedAndDialogsBecomeRefusedRequest
     EXPECT_EQ(probe.finish(), 0) << probe.errors();
 }
 
+// The page-load notice has no answer: its promise never settles, while later requests are
+// answered.
+TEST(PageScript, ThePageLoadNoticeIsNeverAnswered) {
+    DisplaySession session("bridge-notice");
+    Probe probe(session, "pointer", "bridge-notice");
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    const json seen = probe.run(
+        "main",
+        "let settled = 'pending';"
+        "window.__QUILLORY_INTERNALS__.invoke(null, {cmd: '__initialized', url: location.href})"
+        "  .then(() => { settled = 'resolved'; }, () => { settled = 'rejected'; });"
+        "const later = await ask('App', {cmd: 'getAppVersion'});"
+        "await ask('Notification', {cmd: 'isNotificationPermissionGranted'});"
+        "await new Promise((r) => setTimeout(r, 0));"
+        "return [settled, later];");
+    EXPECT_EQ(seen, json::array({"pending", ok("0.3.0")}));
+    auto main = probe.find("main");
+    ASSERT_TRUE(main && requestClose(session.display, main->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
 // ---- the drag region --------------------------------------------------------------------------
 
 TEST(DragRegion, APrimaryPressOnTheMarkedElementMovesTheWindowAndADoublePressTogglesMaximise) {
@@ -719,8 +747,205 @@ TEST(LinkOpening, AnAddressHoldingNulIsRefusedByTheScopeAndTextsArriveWhole) {
     // A sound address after them is the first and only one launched.
     EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "open"}, {"path", "https://example.org/after"}, {"with", "xdg-open"}}),
               ok(nullptr));
-    EXPECT_TRUE(waitFor([&] { return !readFile(opened).empty(); }, 10s));
+    EXPECT_TRUE(waitFor([&] { return !readFile(opened).empty(); }, 60s));
     EXPECT_EQ(readFile(opened), "xdg-open https://example.org/after\n");
+    auto main = probe.find("main");
+    ASSERT_TRUE(main && requestClose(session.display, main->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+// ---- frames ----------------------------------------------------------------------------------
+
+namespace {
+
+// Serves `body` as text/html to every request on 127.0.0.1, on a port of its own, until it goes.
+class LoopbackPage {
+public:
+    explicit LoopbackPage(std::string body) : body_(std::move(body)) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            listen(fd_, 8) != 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+            return;
+        }
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~LoopbackPage() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) close(fd_);
+    }
+    int port() const { return port_; }
+    int requests() const { return requests_; }
+
+private:
+    void serve() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            std::string request;
+            char buf[1024];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = read(client, buf, sizeof buf);
+                if (n <= 0) break;
+                request.append(buf, static_cast<std::size_t>(n));
+            }
+            const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                                         "Content-Length: " + std::to_string(body_.size()) +
+                                         "\r\nConnection: close\r\n\r\n" + body_;
+            (void)!write(client, response.data(), response.size());
+            close(client);
+            ++requests_;
+        }
+    }
+
+    std::string body_;
+    int fd_ = -1, port_ = 0;
+    std::atomic<int> requests_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// What a frame of another origin tries, each way it has: through its own page script's
+// interface, by posting to every handler it can see, and by the events the top document's
+// page script uses with the bridge. It reports to the top document what it got.
+constexpr const char* kFrameAttempts = R"(<!doctype html><meta charset="utf-8"><script>
+(async () => {
+  const report = { href: location.href, results: {} };
+  const internals = window.__QUILLORY_INTERNALS__;
+  report.hasInternals = !!internals;
+  const attempt = async (promise) => { try { return { ok: await promise }; } catch (e) { return { error: String(e) }; } };
+  if (internals) {
+    report.results.version = await attempt(internals.invoke('App', { cmd: 'getAppVersion' }));
+    report.results.minimize = await attempt(internals.invoke('Window', { cmd: 'manage', data: { label: 'main', cmd: { type: 'minimize' } } }));
+    report.results.listen = await attempt(internals.invoke('Event', { cmd: 'listen', event: 'fixture:ping', windowLabel: null, handler: 1 }));
+    report.results.open = await attempt(internals.invoke('Shell', { cmd: 'open', path: 'https://example.org/from-frame', with: 'xdg-open' }));
+  }
+  const handlers = (window.webkit && window.webkit.messageHandlers) || {};
+  report.handlers = { quillory: typeof handlers.quillory, notice: typeof handlers['quillory-notice'] };
+  const open = { cmd: 'open', path: 'https://example.org/direct', with: 'xdg-open' };
+  if (handlers['quillory-frame']) {
+    report.direct = await attempt(handlers['quillory-frame'].postMessage({ module: 'Shell', message: JSON.stringify(open), url: location.href }));
+  }
+  document.dispatchEvent(new CustomEvent('quillory:bridge-request', { detail: JSON.stringify({ id: 1, module: 'Shell', message: JSON.stringify(open) }) }));
+  parent.postMessage(JSON.stringify(report), '*');
+})();
+</script><p>frame</p>)";
+
+}  // namespace
+
+TEST(FrameOrigins, OnlyTheTopDocumentReachesTheBridgeAndAFrameOfAnyOtherKindChangesNothing) {
+    DisplaySession session("bridge-frames");
+    const std::string opened = installFixtureHandlers(session);
+    LoopbackPage server(kFrameAttempts);
+    ASSERT_GT(server.port(), 0);
+    Probe probe(session, "pointer", "bridge-frames", {{"PATH", session.home.path() + "/bin"}});
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+
+    const std::string httpFrame = "http://127.0.0.1:" + std::to_string(server.port()) + "/frame.html";
+    const json reports = probe.run(
+        "main",
+        "const html = " + json(kFrameAttempts).dump() + ";"
+        "const reports = [];"
+        "addEventListener('message', (e) => reports.push(JSON.parse(e.data)));"
+        "for (const src of [" + json(httpFrame).dump() + ", 'data:text/html,' + encodeURIComponent(html), null]) {"
+        "  const frame = document.createElement('iframe');"
+        "  if (src) frame.src = src; else frame.srcdoc = html;"
+        "  document.body.appendChild(frame);"
+        "}"
+        "const deadline = Date.now() + 15000;"
+        "while (reports.length < 3 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));"
+        "return reports.sort((a, b) => a.href.localeCompare(b.href));");
+    ASSERT_TRUE(reports.is_array() && reports.size() == 3) << reports << probe.errors();
+    EXPECT_GE(server.requests(), 1);
+
+    auto foreign = [](const std::string& href) {
+        return refused("request refused: the page `" + href +
+                       "` in window `main` is not served from the application's own origin");
+    };
+    std::vector<std::string> kinds;
+    for (const json& r : reports) {
+        const std::string href = r["href"];
+        kinds.push_back(href.substr(0, href.find(':')));
+        SCOPED_TRACE(href.substr(0, 40));
+        ASSERT_TRUE(r["hasInternals"].get<bool>()) << r;
+        for (const char* what : {"version", "minimize", "listen", "open"}) {
+            EXPECT_EQ(r["results"][what], foreign(href)) << what;
+        }
+        // The bridge's own handlers are not there at all; the frames' handler refuses (its raw
+        // answer is the host's {"error": text}).
+        EXPECT_EQ(r["handlers"], json({{"quillory", "undefined"}, {"notice", "undefined"}}));
+        EXPECT_EQ(r["direct"], ok(foreign(href)));
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"about", "data", "http"}));
+
+    // The top document still works, and is the first and only one to launch anything; the
+    // window was never minimised.
+    EXPECT_EQ(probe.ask("main", "App", {{"cmd", "getAppVersion"}}), ok("0.3.0"));
+    EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "open"}, {"path", "https://example.org/top"}, {"with", "xdg-open"}}),
+              ok(nullptr));
+    EXPECT_TRUE(waitFor([&] { return !readFile(opened).empty(); }, 60s));
+    EXPECT_EQ(readFile(opened), "xdg-open https://example.org/top\n");
+    EXPECT_EQ(probe.window("main", "", "isMinimized"), ok(false));
+    auto main = probe.find("main");
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(main->viewable);
+    EXPECT_FALSE(iconic(*main));
+    ASSERT_TRUE(requestClose(session.display, main->id));
+    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+}
+
+// ---- the web process ending ----------------------------------------------------------------------
+
+namespace {
+
+// The WebKitWebProcess children of `parent`.
+std::vector<pid_t> webProcessesOf(pid_t parent) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = readFile(entry.path() / "stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid != parent || state == "Z") continue;
+        if (readFile(entry.path() / "cmdline").find("WebKitWebProcess") == std::string::npos) continue;
+        found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(WebProcessEnds, KilledUnderAWindowItsPageLoadsAgainAndAnswersTheBridge) {
+    DisplaySession session("bridge-web-process");
+    Probe probe(session, "pointer", "bridge-web-process");
+    ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
+    EXPECT_EQ(probe.run("main", "window.marker = 'first page'; return marker;"), "first page");
+    const auto before = webProcessesOf(probe.pid());
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(kill(before.front(), SIGKILL), 0);
+
+    ASSERT_TRUE(waitFor([&] { return probe.values("loaded.main").size() >= 2; }, 60s)) << probe.errors();
+    // A fresh page, in a fresh process, on the same address, with the bridge answering.
+    EXPECT_EQ(probe.run("main", "return [typeof window.marker, location.href];"),
+              json::array({"undefined", "quillory://localhost/bridge.html"}));
+    EXPECT_EQ(probe.ask("main", "App", {{"cmd", "getAppVersion"}}), ok("0.3.0"));
+    EXPECT_EQ(probe.window("main", "", "isVisible"), ok(true));
+    const auto after = webProcessesOf(probe.pid());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after.front(), before.front());
+
     auto main = probe.find("main");
     ASSERT_TRUE(main && requestClose(session.display, main->id));
     EXPECT_EQ(probe.finish(), 0) << probe.errors();

@@ -212,7 +212,7 @@ int runPages() {
                          "return JSON.stringify({path: location.pathname,"
                          " doc: document.body.dataset.doc, seenAtStart: window.__seenAtStart,"
                          " label: window.__QUILLORY_INTERNALS__.windowLabel,"
-                         " handler: typeof window.webkit.messageHandlers.quillory.postMessage});",
+                         " handler: typeof window.__QUILLORY_INTERNALS__.invoke});",
                      PageResult::Text, [app](std::string result) mutable {
                          if (result.empty() || result.starts_with("error:")) return;
                          report("reload", result);

@@ -1,4 +1,4 @@
-import { memo, useCallback, useEffect, useState, type MouseEvent } from 'react';
+import { memo, useCallback, useEffect, useRef, useState, type MouseEvent } from 'react';
 import { Link } from 'react-router-dom';
 import {
   catalogueForKind,
@@ -48,16 +48,51 @@ export function optionId(moduleIndex: number, optionIndex: number): string {
   return `option-${moduleIndex}-${optionIndex}`;
 }
 
+interface DraftBoxProps {
+  moduleIndex: number;
+  labelledBy: string;
+  /** The module's draft as the editor holds it now, read when the box is created. */
+  draftOf: (moduleIndex: number) => string;
+  onDraft: (moduleIndex: number, text: string) => void;
+}
+
+// The box holds its own text and reports every change: a keystroke is not written back into the
+// box (for a controlled box React reads the whole text back and rewrites its default value on
+// every key), and nothing else is drawn again for it. A panel closed and opened again makes a
+// new box, which starts from the editor's current draft.
+const DraftBox = memo(function DraftBox({ moduleIndex, labelledBy, draftOf, onDraft }: DraftBoxProps) {
+  const [initial] = useState(() => draftOf(moduleIndex));
+  return (
+    <Textarea
+      rows={8}
+      aria-labelledby={labelledBy}
+      defaultValue={initial}
+      onChange={(event) => onDraft(moduleIndex, event.target.value)}
+    />
+  );
+});
+
 interface ModulePanelProps {
   module: ScriptModule;
   moduleIndex: number;
   onToggle: (moduleIndex: number, optionIndex: number, ticked: boolean) => void;
+  draftOf: (moduleIndex: number) => string;
   onDraft: (moduleIndex: number, text: string) => void;
 }
 
+/** Whether two records of a module differ in something besides the draft. */
+function sameApartFromDraft(a: ScriptModule, b: ScriptModule): boolean {
+  if (a === b) return true;
+  const keys = Object.keys(a) as (keyof ScriptModule)[];
+  return (
+    keys.length === Object.keys(b).length &&
+    keys.every((key) => key === 'sketch' || Object.is(a[key], b[key]))
+  );
+}
+
 // Every change keeps the records it does not touch, so a panel whose module stayed the same
-// record is not drawn again: a keystroke redraws only its own panel.
-const ModulePanel = memo(function ModulePanel({ module, moduleIndex, onToggle, onDraft }: ModulePanelProps) {
+// record is not drawn again; the draft box keeps its own text, so a keystroke draws no panel.
+function ModulePanelView({ module, moduleIndex, onToggle, draftOf, onDraft }: ModulePanelProps) {
   const colour = moduleColour(module);
   const draftHeading = `draft-heading-${moduleIndex}`;
   return (
@@ -104,18 +139,23 @@ const ModulePanel = memo(function ModulePanel({ module, moduleIndex, onToggle, o
             <h2 id={draftHeading} className="text-white font-semibold">
               Rascunho
             </h2>
-            <Textarea
-              rows={8}
-              aria-labelledby={draftHeading}
-              value={module.sketch}
-              onChange={(event) => onDraft(moduleIndex, event.target.value)}
-            />
+            <DraftBox moduleIndex={moduleIndex} labelledBy={draftHeading} draftOf={draftOf} onDraft={onDraft} />
           </div>
         </div>
       </CollapsibleContent>
     </Collapsible>
   );
-});
+}
+
+const ModulePanel = memo(
+  ModulePanelView,
+  (before, after) =>
+    before.moduleIndex === after.moduleIndex &&
+    before.onToggle === after.onToggle &&
+    before.draftOf === after.draftOf &&
+    before.onDraft === after.onDraft &&
+    sameApartFromDraft(before.module, after.module),
+);
 
 /** "/leads": the module editor. */
 export function LeadsPage() {
@@ -130,6 +170,10 @@ export function LeadsPage() {
       setModules((list) => list && toggleOption(list, moduleIndex, optionIndex, ticked)),
     [],
   );
+  // The list as last drawn, for a draft box that is made after its draft changed.
+  const latest = useRef(modules);
+  latest.current = modules;
+  const draftOf = useCallback((moduleIndex: number) => latest.current?.[moduleIndex]?.sketch ?? '', []);
   const onDraft = useCallback(
     (moduleIndex: number, text: string) => setModules((list) => list && setDraft(list, moduleIndex, text)),
     [],
@@ -175,6 +219,7 @@ export function LeadsPage() {
           module={module}
           moduleIndex={moduleIndex}
           onToggle={onToggle}
+          draftOf={draftOf}
           onDraft={onDraft}
         />
       ))}
