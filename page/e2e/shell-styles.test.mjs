@@ -204,7 +204,7 @@ describe('tip box', () => {
           const boxes = node.matches('.animate-shake') ? [node] : [...node.querySelectorAll('.animate-shake')];
           for (const el of boxes) {
             const animations = el.getAnimations();
-            const [a] = animations;
+            const [a] = /** @type {CSSAnimation[]} */ (animations);
             window.__tipBoxes.push({
               el,
               animation: a,

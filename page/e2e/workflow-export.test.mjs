@@ -125,7 +125,7 @@ describe('the Word export', () => {
     page.on('download', (d) => names.push(d.suggestedFilename()));
     // Both presses land before the first export has settled.
     await page.evaluate(() => {
-      const button = [...document.querySelectorAll('main button')].find((b) => b.textContent === 'Gerar word');
+      const button = [...document.querySelectorAll('button')].find((b) => b.closest('main') && b.textContent === 'Gerar word');
       button.click();
       button.click();
     });

@@ -18,6 +18,7 @@ const AUDIO_LINE = 'Sugestão de Áudio: Locução do apresentador em destaque, 
 
 // Characters that XML 1.0 cannot carry at all, not even escaped (a pasted draft may hold them);
 // written raw they would make document.xml malformed and the file unreadable.
+// eslint-disable-next-line no-control-regex -- control characters are what it looks for
 const XML_FORBIDDEN = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/g;
 
 /**

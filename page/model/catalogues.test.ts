@@ -205,6 +205,7 @@ describe('catalogue particulars', () => {
       'Ensino fundamental completo e entrando no ensino médio no 1º ano',
     );
     // The TAB of the news soundtrack is the only control character in the six catalogues.
+    // eslint-disable-next-line no-control-regex -- control characters are what it looks for
     const withControls = kindCatalogues.flatMap((c) => textsOf(c)).filter(({ text }) => /[\u0000-\u001f\u007f]/.test(text));
     expect(withControls.map(({ text }) => text)).toEqual(Array(3).fill('Trilha sonora animada e sutil.\tVolume mais baixo que o da locução'));
   });

@@ -56,6 +56,7 @@ describe('module list JSON text', () => {
     expect(text).toContain('"title":"Especifique a \\"notícia\\""');
     expect(text).toContain('"Trilha sonora animada e sutil.\\tVolume mais baixo que o da locução"');
     expect(text).toContain('{"selected":true,"title":"Desenvolvimentos Acadêmicos",');
+    // eslint-disable-next-line no-control-regex -- control characters are what it looks for
     expect(text).not.toMatch(/[\u0000-\u001f]/);
     const back = moduleListFromJson(text)!;
     expect(back).toEqual(list);

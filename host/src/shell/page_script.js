@@ -158,7 +158,7 @@
   window.addEventListener(
     'mousedown',
     function (event) {
-      var target = event.target;
+      var target = /** @type {Element | null} */ (event.target);
       if (event.button !== 0 || !target || typeof target.hasAttribute !== 'function') return;
       if (!target.hasAttribute(DRAG_REGION)) return;
       event.preventDefault();

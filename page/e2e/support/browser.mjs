@@ -28,6 +28,14 @@ export function launchChromium(options = {}) {
  * list of further [script, arg] pairs run after it). Call `close()` in an `after` hook.
  * Playwright's waits give up after WAIT_MS.
  */
+/**
+ * @typedef {object} OpenOptions
+ * @property {{ width: number, height: number }} [viewport]
+ * @property {string} [locale]
+ * @property {*} [initScript]
+ * @property {unknown} [initArg]
+ * @property {Array<[*, unknown]>} [initScripts]
+ */
 export async function startSession() {
   const server = await serveDist();
   const browser = await launchChromium();
@@ -36,7 +44,7 @@ export async function startSession() {
     origin: server.origin,
     requests: server.requests,
     browser,
-    async open(path = '/', { viewport = mainWindowViewport, locale = 'pt-BR', initScript, initArg, initScripts = [] } = {}) {
+    async open(path = '/', /** @type {OpenOptions} */ { viewport = mainWindowViewport, locale = 'pt-BR', initScript, initArg, initScripts = [] } = {}) {
       const context = await browser.newContext({ viewport, locale });
       context.setDefaultTimeout(WAIT_MS);
       contexts.add(context);

@@ -172,6 +172,8 @@ export function LeadsPage() {
   );
   // The list as last drawn, for a draft box that is made after its draft changed.
   const latest = useRef(modules);
+  // Written while drawing, so that a box made in this same drawing reads this list.
+  // eslint-disable-next-line react-hooks/refs
   latest.current = modules;
   const draftOf = useCallback((moduleIndex: number) => latest.current?.[moduleIndex]?.sketch ?? '', []);
   const onDraft = useCallback(

@@ -103,7 +103,7 @@ export function freePort() {
     const server = net.createServer();
     server.on('error', reject);
     server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
+      const { port } = /** @type {import('node:net').AddressInfo} */ (server.address());
       server.close(() => resolve(port));
     });
   });
@@ -218,7 +218,7 @@ export const processEnded = (pid) => {
 };
 
 async function endPid(pid) {
-  for (const [signal, wait] of [['SIGTERM', 5000], ['SIGKILL', 5000]]) {
+  for (const [signal, wait] of /** @type {Array<[NodeJS.Signals, number]>} */ ([['SIGTERM', 5000], ['SIGKILL', 5000]])) {
     if (processEnded(pid)) return;
     try {
       process.kill(pid, signal);
