@@ -1,13 +1,6 @@
 // The records every screen works on. Field order is the key order of the stored JSON text.
 
-/** The kind of dissemination piece; each value names one catalogue. */
-export type PieceKind =
-  | 'curso'
-  | 'edital'
-  | 'processoSeletivo'
-  | 'eventoCientifico'
-  | 'eventoCulturalEsportivo'
-  | 'noticias';
+export type { PieceKind } from './kinds';
 
 /** The script part a module belongs to; it decides the module's column on the ordering board. */
 export type ModuleType = 'introducao' | 'desenvolvimento' | 'conclusao';

@@ -19,7 +19,6 @@ import {
   keyboardDrag,
   keywordPills,
   kindChoices,
-  kinds,
   link,
   loadPageModules,
   openAllPanels,
@@ -36,6 +35,7 @@ import {
   waitForDialog,
   waitForScreen,
 } from './support/page.mjs';
+import { kinds } from './support/kinds.mjs';
 
 let modules;
 before(async () => {

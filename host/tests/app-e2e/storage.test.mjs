@@ -14,7 +14,6 @@ import {
   button,
   draftValues,
   kindChoices,
-  kinds,
   keyboardDrag,
   link,
   loadPageModules,
@@ -32,6 +31,7 @@ import {
   waitForDialog,
   waitForScreen,
 } from './support/page.mjs';
+import { kinds } from './support/kinds.mjs';
 
 const run = promisify(execFile);
 

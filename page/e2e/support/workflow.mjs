@@ -1,21 +1,19 @@
 // Helpers for the workflow suites: the storage, the screens' contents as data, keyboard walking,
 // the drag list's live region, and the export's read-back helpers for a downloaded .docx.
 import { fileURLToPath } from 'node:url';
+import { columnKeys, pageQueries, playwrightEvaluate } from './queries.mjs';
 import { WAIT_MS, until } from './waits.mjs';
 
-export const columnKeys = ['introducao', 'desenvolvimento', 'conclusao'];
+export { columnKeys };
+
+/** The shared page queries (queries.mjs) on a Playwright page. */
+const queries = (page) => pageQueries(playwrightEvaluate(page));
 
 /** Every key of the page's local storage, as a plain record. */
-export function readStorage(page) {
-  return page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));
-}
+export const readStorage = (page) => queries(page).readStorage();
 
 /** The storage with the two lists parsed, for comparing with what the screens showed. */
-export async function parsedStorage(page) {
-  const stored = await readStorage(page);
-  for (const key of ['leadsData', 'finalOrder']) if (key in stored) stored[key] = JSON.parse(stored[key]);
-  return stored;
-}
+export const parsedStorage = (page) => queries(page).parsedStorage();
 
 /** Where each screen's "voltar" leads; the kind choice has no back link. */
 const backLinks = { '/': null, '/leads': '/', '/reorder': '/leads', '/script': '/reorder' };
@@ -68,9 +66,7 @@ export function focused(page) {
 
 // ---- module editor ----
 
-export function editorBars(page) {
-  return page.$$eval('main button[aria-expanded]', (bars) => bars.map((b) => b.textContent));
-}
+export const editorBars = (page) => queries(page).editorBars();
 
 /**
  * Fills the editor with the pointer: opens every panel, ticks `ticks` ([module, option] pairs,
@@ -89,26 +85,12 @@ export async function fillEditorByPointer(page, drafts, ticks = []) {
 export async function boardColumns(page) {
   // The board is drawn from its own chunk, a moment after the route has changed.
   await page.waitForSelector(`[data-rfd-droppable-id="${columnKeys.at(-1)}"]`);
-  return page.evaluate((keys) => {
-    const out = {};
-    for (const key of keys) {
-      const area = document.querySelector(`[data-rfd-droppable-id="${key}"]`);
-      out[key] = [...area.querySelectorAll('[data-rfd-draggable-id]')].map((c) => c.textContent);
-    }
-    return out;
-  }, columnKeys);
+  return queries(page).boardColumns();
 }
 
-/** The entries of a column's image and audio suggestion cards. */
-export function boardSuggestions(page, key) {
-  return page.evaluate((key) => {
-    const card = document.querySelector(`[data-rfd-droppable-id="${key}"]`).closest('.rounded-lg');
-    const [images, audios] = [...card.querySelectorAll(':scope > .items-center')].map((footer) => ({
-      heading: footer.querySelector('.p-6 > p').textContent,
-      entries: [...footer.querySelectorAll('.gap-1 > p')].map((p) => p.textContent),
-    }));
-    return { images, audios };
-  }, key);
+/** The image and audio suggestion cards of the column `key`: each { heading, entries }. */
+export async function boardSuggestions(page, key) {
+  return (await queries(page).boardSuggestions())[key];
 }
 
 export function card(page, draft) {
@@ -176,15 +158,8 @@ export async function pointerDrag(page, from, x, y) {
 
 // ---- review ----
 
-export function reviewBlocks(page) {
-  return page.$$eval('main > .rounded-lg .mb-5', (blocks) =>
-    blocks.map((b) => ({
-      draft: b.firstElementChild.textContent,
-      colour: b.firstElementChild.className,
-      images: b.lastElementChild.textContent,
-    })),
-  );
-}
+/** The review's blocks: each draft, its colour class and its image line. */
+export const reviewBlocks = (page) => queries(page).reviewBlocks();
 
 /** Total draft length (UTF-16 code units) × 60 / 200, rounded once, a half up. */
 export function readingTime(drafts) {

@@ -3,54 +3,44 @@
 // helpers) loaded through Vite for the expected values.
 import { fileURLToPath } from 'node:url';
 import { By, Key } from 'selenium-webdriver';
+import { columnKeys, pageQueries, seleniumEvaluate } from '../../../../page/e2e/support/queries.mjs';
 import { waitUntil } from './app.mjs';
 
 export { readingTime, screenImageLine } from '../../../../page/e2e/support/workflow.mjs';
+export { columnKeys };
 
-export const columnKeys = ['introducao', 'desenvolvimento', 'conclusao'];
-
-/** The six kind choices as the kind choice screen shows them, with the value each stores. */
-export const kinds = [
-  { label: 'Curso', value: 'curso' },
-  { label: 'Edital', value: 'edital' },
-  { label: 'Processo seletivo', value: 'processoSeletivo' },
-  { label: 'Evento científico', value: 'eventoCientifico' },
-  { label: 'Evento cultural/esportivo', value: 'eventoCulturalEsportivo' },
-  { label: 'Notícias', value: 'noticias' },
-];
+/** The shared page queries (page/e2e/support/queries.mjs) on a WebDriver session. */
+const queries = (driver) => pageQueries(seleniumEvaluate(driver));
 
 /**
  * The page's catalogues and the export's read-back helpers (page/export/testing/readDocx.ts),
  * loaded through Vite's module loader. Call `close()` when done.
  */
 export async function loadPageModules() {
-  const { createServer } = await import('vite');
-  const server = await createServer({
-    configFile: fileURLToPath(new URL('../../../../vite.config.ts', import.meta.url)),
-    logLevel: 'error',
-    appType: 'custom',
-    server: { middlewareMode: true, hmr: false, ws: false, watch: null },
-  });
+  const server = await pageModuleServer();
   const reader = await server.ssrLoadModule('/export/testing/readDocx.ts');
   const model = await server.ssrLoadModule('/model/index.ts');
   return { reader, model, close: () => server.close() };
 }
 
+/** Vite's module loader over the page's sources (paths from page/, as '/model/index.ts'). */
+export async function pageModuleServer() {
+  const { createServer } = await import('vite');
+  return createServer({
+    configFile: fileURLToPath(new URL('../../../../vite.config.ts', import.meta.url)),
+    logLevel: 'error',
+    appType: 'custom',
+    server: { middlewareMode: true, hmr: false, ws: false, watch: null },
+  });
+}
+
 // ---- the storage ------------------------------------------------------------------------------------
 
 /** Every key of the page's local storage, as a plain record. */
-export function readStorage(driver) {
-  return driver.executeScript(
-    'return Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)]))',
-  );
-}
+export const readStorage = (driver) => queries(driver).readStorage();
 
 /** The storage with the two lists parsed. */
-export async function parsedStorage(driver) {
-  const stored = await readStorage(driver);
-  for (const key of ['leadsData', 'finalOrder']) if (key in stored) stored[key] = JSON.parse(stored[key]);
-  return stored;
-}
+export const parsedStorage = (driver) => queries(driver).parsedStorage();
 
 // ---- screens ----------------------------------------------------------------------------------------
 
@@ -87,16 +77,10 @@ function xpathText(text) {
 }
 
 /** The six choices of the kind choice screen, as shown. */
-export function kindChoices(driver) {
-  return driver.executeScript('return [...document.querySelectorAll("nav a")].map((a) => a.textContent)');
-}
+export const kindChoices = (driver) => queries(driver).kindChoices();
 
 /** The editor's bars (module titles), in order. */
-export function editorBars(driver) {
-  return driver.executeScript(
-    'return [...document.querySelectorAll("main button[aria-expanded]")].map((b) => b.textContent)',
-  );
-}
+export const editorBars = (driver) => queries(driver).editorBars();
 
 /** Waits for two frames: the page has then laid out and painted what its last change made. */
 export function settle(driver) {
@@ -160,27 +144,14 @@ export async function typeDrafts(driver, drafts) {
 }
 
 /** The drafts of each column's cards, in order. */
-export function boardColumns(driver) {
-  return driver.executeScript(`
-    const out = {};
-    for (const key of arguments[0]) {
-      const area = document.querySelector('[data-rfd-droppable-id="' + key + '"]');
-      out[key] = area ? [...area.querySelectorAll('[data-rfd-draggable-id]')].map((c) => c.textContent) : null;
-    }
-    return out;`, columnKeys);
-}
+export const boardColumns = (driver) => queries(driver).boardColumns();
 
 /** The entries of each column's image and audio suggestion cards. */
-export function boardSuggestions(driver) {
-  return driver.executeScript(`
-    const out = {};
-    for (const key of arguments[0]) {
-      const card = document.querySelector('[data-rfd-droppable-id="' + key + '"]').closest('.rounded-lg');
-      const [images, audios] = [...card.querySelectorAll(':scope > .items-center')].map((footer) =>
-        [...footer.querySelectorAll('.gap-1 > p')].map((p) => p.textContent));
-      out[key] = { images, audios };
-    }
-    return out;`, columnKeys);
+export async function boardSuggestions(driver) {
+  const cards = await queries(driver).boardSuggestions();
+  return Object.fromEntries(
+    columnKeys.map((key) => [key, { images: cards[key].images.entries, audios: cards[key].audios.entries }]),
+  );
 }
 
 export function waitForBoard(driver) {
@@ -227,12 +198,8 @@ export async function keyboardDrag(driver, draft, arrows) {
 }
 
 /** The review's blocks: each draft and its image line. */
-export function reviewBlocks(driver) {
-  return driver.executeScript(`
-    return [...document.querySelectorAll('main > .rounded-lg .mb-5')].map((b) => ({
-      draft: b.firstElementChild.textContent,
-      images: b.lastElementChild.textContent,
-    }));`);
+export async function reviewBlocks(driver) {
+  return (await queries(driver).reviewBlocks()).map(({ draft, images }) => ({ draft, images }));
 }
 
 export const reviewTime = (driver) => driver.executeScript('return document.querySelector("main p.font-semibold").textContent');
