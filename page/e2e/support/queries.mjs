@@ -19,6 +19,14 @@ const inPage = {
   // The editor's bars: the buttons of the main area that open and close a panel.
   editorBars: () => [...document.querySelectorAll('main button[aria-expanded]')].map((b) => b.textContent),
 
+  // The keyword pills of each panel, in module order: what follows the "Palavras chave" heading
+  // of the panel under each bar (none while the panel is closed).
+  keywordPills: () =>
+    [...document.querySelectorAll('main button[aria-expanded]')].map((bar) => {
+      const heading = [...bar.parentElement.querySelectorAll('h2')].find((h) => h.textContent === 'Palavras chave');
+      return heading ? [...heading.nextElementSibling.children].map((p) => p.textContent) : [];
+    }),
+
   // Each column's cards, in order; null for a column the board does not show.
   boardColumns: (keys) => {
     const out = {};
@@ -44,6 +52,10 @@ const inPage = {
     }
     return out;
   },
+
+  // The review's reading time, as the line under the card shows it.
+  reviewTime: () =>
+    [...document.querySelectorAll('main p')].find((p) => p.textContent.startsWith('Tempo de leitura:'))?.textContent,
 
   // The review: the first card of the main area holds a block for each draft (the draft, then its
   // image line) and, last, the audio line.
@@ -78,6 +90,10 @@ export function pageQueries(evaluate) {
     kindChoices: () => evaluate(inPage.kindChoices),
     /** The editor's bars (module titles), in order. */
     editorBars: () => evaluate(inPage.editorBars),
+    /** The keyword pills of each panel, in module order. */
+    keywordPills: () => evaluate(inPage.keywordPills),
+    /** The review's reading-time line. */
+    reviewTime: () => evaluate(inPage.reviewTime),
     /** The drafts of each column's cards, in order (null for a column not shown). */
     boardColumns: () => evaluate(inPage.boardColumns, columnKeys),
     /** Each column's suggestion cards: { images, audios }, each { heading, entries }. */

@@ -120,11 +120,7 @@ export async function tick(driver, m, o) {
 }
 
 /** The keyword pills of each panel, in module order. */
-export function keywordPills(driver) {
-  return driver.executeScript(`
-    return [...document.querySelectorAll('main button[aria-expanded]')].map((bar) =>
-      [...bar.parentElement.querySelectorAll('.rounded-full')].map((p) => p.textContent));`);
-}
+export const keywordPills = (driver) => queries(driver).keywordPills();
 
 export function draftValues(driver) {
   return driver.executeScript('return [...document.querySelectorAll("main textarea")].map((t) => t.value)');
@@ -202,7 +198,7 @@ export async function reviewBlocks(driver) {
   return (await queries(driver).reviewBlocks()).map(({ draft, images }) => ({ draft, images }));
 }
 
-export const reviewTime = (driver) => driver.executeScript('return document.querySelector("main p.font-semibold").textContent');
+export const reviewTime = (driver) => queries(driver).reviewTime();
 
 export const dialogCount = (driver) => driver.executeScript('return document.querySelectorAll("[role=alertdialog]").length');
 
