@@ -497,12 +497,12 @@ std::optional<Error> Builder::run(HostContext context) {
     // Each download's outcome goes to the page of the window that started it.
     handleDownloads(state->webContext, [weak = std::weak_ptr<ApplicationState>(state)](
                                            WebKitWebView* view, const DownloadOutcome& outcome) {
-        auto state = weak.lock();
-        if (!state || !view) return;
+        auto live = weak.lock();
+        if (!live || !view) return;
         std::shared_ptr<WindowRecord> record;
         {
-            std::lock_guard lock(state->windowsMutex);
-            for (const auto& r : state->windows) {
+            std::lock_guard lock(live->windowsMutex);
+            for (const auto& r : live->windows) {
                 if (r->webView == view) record = r;
             }
         }
@@ -519,8 +519,8 @@ std::optional<Error> Builder::run(HostContext context) {
                        {"folder", core::utf8Lossy(outcome.folder)},
                        {"reason", core::utf8Lossy(outcome.reason)}};
         }
-        Application app(state);
-        emitToWindow(app, WindowHandle(record, state->loop),
+        Application app(live);
+        emitToWindow(app, WindowHandle(record, live->loop),
                      outcome.finished ? kDownloadFinishedEvent : kDownloadFailedEvent,
                      std::move(payload));
     });

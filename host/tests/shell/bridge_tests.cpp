@@ -218,8 +218,10 @@ TEST(BridgeRequests, QueriesAnswerValuesOfTheirShapeAsTheWindowManagerHasTheWind
     EXPECT_EQ(q("main", "outerSize"), wh(480, 360));
     // The framed one: the window manager's frame lies around the client area.
     ASSERT_EQ(other->frameExtents.size(), 4u);
-    const long left = other->frameExtents[0], right = other->frameExtents[1],
-               top = other->frameExtents[2], bottom = other->frameExtents[3];
+    const auto left = static_cast<int>(other->frameExtents[0]),
+               right = static_cast<int>(other->frameExtents[1]),
+               top = static_cast<int>(other->frameExtents[2]),
+               bottom = static_cast<int>(other->frameExtents[3]);
     EXPECT_GT(top, 0);
     EXPECT_EQ(q("other", "innerPosition"), xy(other->x, other->y));
     EXPECT_EQ(q("other", "outerPosition"), xy(other->x - left, other->y - top));
