@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "app/quillory_config.h"
 
 #include <cstdint>
 #include <cstdlib>
