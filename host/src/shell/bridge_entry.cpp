@@ -90,6 +90,7 @@ bridge::Answer openAddress(const core::LinkScope& scope, const bridge::ShellOpen
     } else {
         const auto args = programArgv(*req.with, req.path);
         std::vector<gchar*> argv;
+        argv.reserve(args.size() + 1);
         for (const auto& a : args) argv.push_back(const_cast<gchar*>(a.c_str()));
         argv.push_back(nullptr);
         opened = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
@@ -112,7 +113,7 @@ void runWindowRequest(const Application& app, PageMessage& message, const bridge
         message.reject(std::string(bridge::kWebviewNotFound));
         return;
     }
-    carryOutWindowOp(*target, req.op, [&message](bridge::Answer a) { answer(message, a); });
+    carryOutWindowOp(*target, req.op, [&message](const bridge::Answer& a) { answer(message, a); });
 }
 
 void runRequest(const Application& app, PageMessage message, bridge::Request request) {
@@ -209,7 +210,7 @@ void handlePageMessage(Application& app, PageMessage message) {
 
     bridge::Decoded decoded = bridge::decode(moduleName, envelope->text);
     if (auto* refusal = std::get_if<bridge::Refusal>(&decoded)) {
-        message.reject(std::move(refusal->message));
+        message.reject(refusal->message);
         return;
     }
     if (std::holds_alternative<bridge::PageLoadNotice>(decoded)) {
@@ -229,7 +230,7 @@ void emitToWindow(Application& app, const WindowHandle& window, std::string_view
     deliver(app, deliveries);
 }
 
-void handleFileDrop(Application& app, const WindowHandle& window, std::vector<std::string> paths) {
+void handleFileDrop(Application& app, const WindowHandle& window, const std::vector<std::string>& paths) {
     json list = json::array();
     for (const auto& p : paths) list.push_back(core::utf8Lossy(p));
     bridge::EventEmitRequest drop{kFileDropEvent, window.label(), {{"paths", std::move(list)}}};

@@ -28,7 +28,8 @@ void handlePageLoadNotice(Application& app, const WindowHandle& window, const st
 
 // Receives the paths of files dropped on a window whose definition lets the shell take file
 // drops; the bridge reports them to the window's page as an event.
-void handleFileDrop(Application& app, const WindowHandle& window, std::vector<std::string> paths);
+void handleFileDrop(Application& app, const WindowHandle& window,
+                    const std::vector<std::string>& paths);
 
 // Sends the shell's event `event` with `payload` to the listeners of the page in `window` alone.
 void emitToWindow(Application& app, const WindowHandle& window, std::string_view event,

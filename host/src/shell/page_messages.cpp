@@ -62,12 +62,12 @@ void returnEnvelope(const std::shared_ptr<PageReplyState>& state, std::string en
 
 }  // namespace
 
-void PageMessage::resolve(std::string json) {
+void PageMessage::resolve(const std::string& json) {
     if (reply_->answered.exchange(true)) return;
     returnEnvelope(reply_, "{\"ok\":" + json + "}");
 }
 
-void PageMessage::reject(std::string message) {
+void PageMessage::reject(const std::string& message) {
     if (reply_->answered.exchange(true)) return;
     const nlohmann::json envelope = {{"error", core::utf8Lossy(message)}};
     returnEnvelope(reply_, envelope.dump(-1, ' ', /*ensure_ascii=*/true));

@@ -45,8 +45,8 @@ public:
     // Settles the page's promise with the JSON value `json` (resolve) or the whole text `message`
     // (reject); the page script receives {"ok": value} or {"error": text}. Only the first answer
     // counts.
-    void resolve(std::string json);
-    void reject(std::string message);
+    void resolve(const std::string& json);
+    void reject(const std::string& message);
 
 private:
     WindowHandle sender_;

@@ -281,9 +281,9 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
     applyViewLooks(widget, WEBKIT_WEB_VIEW(view), def);
 
     if (def.fileDropEnabled) {
-        takeFileDrops(view, [state, record](std::vector<std::string> paths) {
+        takeFileDrops(view, [state, record](const std::vector<std::string>& paths) {
             Application app(state);
-            handleFileDrop(app, WindowHandle(record, state->loop), std::move(paths));
+            handleFileDrop(app, WindowHandle(record, state->loop), paths);
         });
     }
 
