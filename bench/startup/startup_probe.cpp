@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/config.h"
+#include "app/quillory_config.h"
 #include "app/startup.h"
 #include "shell/application.h"
 

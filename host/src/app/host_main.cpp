@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/config.h"
+#include "app/quillory_config.h"
 #include "app/startup.h"
 #include "shell/application.h"
 #include "shell/report.h"

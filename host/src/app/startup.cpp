@@ -26,14 +26,14 @@ std::optional<shell::Error> hostSetup(shell::Application& app) {
     if (!main) shell::fatalError("no window labelled \"main\"");
 
     auto joinHandle = shell::spawn([splashscreen = std::move(*splashscreen),
-                                    main = std::move(*main)]() mutable {
-        hostStartupTask(std::move(splashscreen), std::move(main));
+                                    main = std::move(*main)] {
+        hostStartupTask(splashscreen, main);
     });
     (void)joinHandle;  // dropped: the task runs detached
     return std::nullopt;
 }
 
-void hostStartupTask(shell::WindowHandle splashscreen, shell::WindowHandle main) {
+void hostStartupTask(const shell::WindowHandle& splashscreen, const shell::WindowHandle& main) {
     printLine("Initializing...\n");
     std::this_thread::sleep_for(std::chrono::seconds(2));
     printLine("Done initializing.\n");

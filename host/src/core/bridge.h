@@ -121,6 +121,8 @@ struct EventUnlistenRequest {
     std::uint32_t eventId;  // the id that `listen` answered
 };
 
+// nlohmann::json's moves do not throw; the check follows the invariant assertion inside them.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct EventEmitRequest {
     std::string event;
     std::optional<std::string> windowLabel;  // none: for every window

@@ -58,7 +58,7 @@ bool LinkScope::matches(std::string_view address) const {
     if (!compiled_) return false;  // moved from
     // What is launched is a C string: it would end at a NUL that the pattern saw past.
     if (address.find('\0') != std::string_view::npos) return false;
-    if (address.empty()) address = std::string_view("", 0);  // a subject pointer is required
+    if (address.empty()) address = std::string_view("");  // a subject pointer is required
     pcre2_match_data* md = pcre2_match_data_create_from_pattern(compiled_->code, nullptr);
     if (!md) return false;
     // Without PCRE2_NO_UTF_CHECK: invalid UTF-8 is an error, and errors (limits among them)

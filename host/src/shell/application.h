@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/bridge_events.h"
-#include "shell/config.h"
+#include "shell/host_config.h"
 #include "shell/error.h"
 #include "shell/window.h"
 

@@ -16,7 +16,7 @@
 
 #include <functional>
 
-#include "shell/config.h"
+#include "shell/host_config.h"
 
 typedef struct _GtkWindow GtkWindow;
 typedef struct _WebKitWebContext WebKitWebContext;

@@ -5,6 +5,8 @@ namespace quillory::shell::automation {
 
 bool drives(const HostConfig&, const WindowDefinition&) { return false; }
 
+// The signature of automation_on.cpp's, which keeps the function.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void allowSessions(WebKitWebContext*, const HostConfig&, std::function<WebKitWebView*()>) {}
 
 void closeWithSession(WebKitWebView*, GtkWindow*) {}

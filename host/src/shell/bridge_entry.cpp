@@ -1,10 +1,15 @@
-// The bridge's dispatch: every page message and every file drop of the shell lands here.
+// The bridge's dispatch: every page message and every file drop of the shell lands here, on the
+// main thread.
 //
 // A page message is the page script's envelope {"module": name or null, "message": the request
 // as JSON text}. It is refused at once when the page is not served from the local origin, then
-// decoded (core/bridge.h). A refusal answers at once, the page-load notice gets no answer, and a
-// request runs as a task of its own on the worker pool, so answers come back in any order. Window
-// operations go on from there to the main loop, where they are carried out one at a time.
+// decoded (core/bridge.h). A refusal answers at once and the page-load notice gets no answer.
+// A request is carried out right here, one at a time: the answers that need no window, the
+// pages' event listeners and the window operations, which can only run on this thread anyway.
+// Only what can block leaves it: `Shell open` hands the address to the desktop's handler as a
+// task of its own on the worker pool, and answers when that task ends.
+#include "shell/bridge_entry.h"
+
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -19,7 +24,7 @@
 #include "core/bridge_events.h"
 #include "core/link_scope.h"
 #include "core/text.h"
-#include "shell/page_messages.h"
+#include "shell/glib_ptr.h"
 #include "shell/worker_pool.h"
 #include "shell/window_ops.h"
 
@@ -48,20 +53,18 @@ void answer(PageMessage& message, const bridge::Answer& a) {
     }
 }
 
-// Calls the page callback of each delivery in the page of its window. The page script keeps
-// the callbacks; one that is gone (the page has loaded anew) is skipped there.
+// Calls the page callback of each delivery in the page of its window, at once. The page script
+// keeps the callbacks; one that is gone (the page has loaded anew) is skipped there.
 void deliver(const Application& app, const std::vector<bridge::EventDelivery>& deliveries) {
     for (const auto& d : deliveries) {
         auto window = app.getWindow(d.window);
-        if (!window) continue;
+        if (!window || !window->isOpen()) continue;
         const json event = {{"event", d.event}, {"id", d.eventId}, {"payload", d.payload}};
-        std::string script =
+        const std::string script =
             "window.__QUILLORY_INTERNALS__ && window.__QUILLORY_INTERNALS__.runCallback(" +
             std::to_string(d.handler) + ", " + jsonText(event) + ");";
-        window->dispatch([script = std::move(script)](GtkWindow*, WebKitWebView* view) {
-            webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr,
-                                                nullptr, nullptr, nullptr);
-        });
+        webkit_web_view_evaluate_javascript(window->webView(), script.c_str(), -1, nullptr,
+                                            nullptr, nullptr, nullptr, nullptr);
     }
 }
 
@@ -76,6 +79,7 @@ std::vector<std::string> programArgv(bridge::ShellProgram program, const std::st
     }
 }
 
+// On a worker: the desktop's handler may take its time.
 bridge::Answer openAddress(const core::LinkScope& scope, const bridge::ShellOpenRequest& req) {
     if (!scope.matches(req.path)) return bridge::Answer::failure(scope.refusalText());
     GError* error = nullptr;
@@ -86,14 +90,15 @@ bridge::Answer openAddress(const core::LinkScope& scope, const bridge::ShellOpen
     } else {
         const auto args = programArgv(*req.with, req.path);
         std::vector<gchar*> argv;
+        argv.reserve(args.size() + 1);
         for (const auto& a : args) argv.push_back(const_cast<gchar*>(a.c_str()));
         argv.push_back(nullptr);
         opened = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
                                nullptr, nullptr, &error);
     }
+    const GErrorPtr failure(error);
     if (!opened) {
-        std::string text = error ? core::utf8Lossy(error->message) : "unknown error";
-        if (error) g_error_free(error);
+        std::string text = failure ? core::utf8Lossy(failure->message) : "unknown error";
         return bridge::Answer::failure(core::openFailureText(text));
     }
     return bridge::actionDone();
@@ -101,25 +106,17 @@ bridge::Answer openAddress(const core::LinkScope& scope, const bridge::ShellOpen
 
 // ---- Requests ---------------------------------------------------------------------------------
 
-void runWindowRequest(const Application& app, PageMessage message, const bridge::WindowRequest& req) {
+void runWindowRequest(const Application& app, PageMessage& message, const bridge::WindowRequest& req) {
     std::optional<WindowHandle> target =
         req.targetsSender() ? std::optional<WindowHandle>(message.sender()) : app.getWindow(req.label);
-    if (!target) {
+    if (!target || !target->isOpen()) {
         message.reject(std::string(bridge::kWebviewNotFound));
         return;
     }
-    auto error = app.post([target = *target, message, op = req.op]() mutable {
-        if (!target.isOpen()) {
-            message.reject(std::string(bridge::kWebviewNotFound));
-            return;
-        }
-        carryOutWindowOp(target, op, [&message](bridge::Answer a) { answer(message, a); });
-    });
-    if (error) message.reject(error->message);
+    carryOutWindowOp(*target, req.op, [&message](const bridge::Answer& a) { answer(message, a); });
 }
 
-// On a worker.
-void runRequest(const Application& app, PageMessage message, const bridge::Request& request) {
+void runRequest(const Application& app, PageMessage message, bridge::Request request) {
     const HostContext& context = app.context();
     const bridge::PackageInfo package{context.package.name, context.package.version.toString()};
     if (auto a = bridge::answerWithoutWindow(request, package, kShellVersion)) {
@@ -128,9 +125,11 @@ void runRequest(const Application& app, PageMessage message, const bridge::Reque
     }
     const std::string& sender = message.sender().label();
     if (const auto* w = std::get_if<bridge::WindowRequest>(&request)) {
-        runWindowRequest(app, std::move(message), *w);
-    } else if (const auto* open = std::get_if<bridge::ShellOpenRequest>(&request)) {
-        answer(message, openAddress(context.linkOpenScope, *open));
+        runWindowRequest(app, message, *w);
+    } else if (auto* open = std::get_if<bridge::ShellOpenRequest>(&request)) {
+        (void)spawn([app, message = std::move(message), req = std::move(*open)]() mutable {
+            answer(message, openAddress(app.context().linkOpenScope, req));
+        });
     } else if (const auto* listen = std::get_if<bridge::EventListenRequest>(&request)) {
         answer(message, bridge::Answer::success(app.events().listen(sender, *listen)));
     } else if (const auto* unlisten = std::get_if<bridge::EventUnlistenRequest>(&request)) {
@@ -211,7 +210,7 @@ void handlePageMessage(Application& app, PageMessage message) {
 
     bridge::Decoded decoded = bridge::decode(moduleName, envelope->text);
     if (auto* refusal = std::get_if<bridge::Refusal>(&decoded)) {
-        message.reject(std::move(refusal->message));
+        message.reject(refusal->message);
         return;
     }
     if (std::holds_alternative<bridge::PageLoadNotice>(decoded)) {
@@ -220,10 +219,7 @@ void handlePageMessage(Application& app, PageMessage message) {
         app.events().forgetWindow(label);
         return;
     }
-    (void)spawn([app, message = std::move(message),
-                 request = std::get<bridge::Request>(std::move(decoded))]() mutable {
-        runRequest(app, std::move(message), request);
-    });
+    runRequest(app, std::move(message), std::get<bridge::Request>(std::move(decoded)));
 }
 
 void emitToWindow(Application& app, const WindowHandle& window, std::string_view event,
@@ -234,7 +230,7 @@ void emitToWindow(Application& app, const WindowHandle& window, std::string_view
     deliver(app, deliveries);
 }
 
-void handleFileDrop(Application& app, const WindowHandle& window, std::vector<std::string> paths) {
+void handleFileDrop(Application& app, const WindowHandle& window, const std::vector<std::string>& paths) {
     json list = json::array();
     for (const auto& p : paths) list.push_back(core::utf8Lossy(p));
     bridge::EventEmitRequest drop{kFileDropEvent, window.label(), {{"paths", std::move(list)}}};

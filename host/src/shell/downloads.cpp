@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 
+#include "shell/glib_ptr.h"
+
 namespace quillory::shell {
 
 std::string downloadFolder() {
@@ -51,9 +53,8 @@ std::optional<std::string> reserveDownloadPath(const std::string& folder, std::s
     }
     const std::string name = safeDownloadName(suggested);
     for (unsigned n = 0; n < 10000; ++n) {
-        gchar* path = g_build_filename(folder.c_str(), numberedName(name, n).c_str(), nullptr);
-        std::string candidate(path);
-        g_free(path);
+        const GCharPtr path(g_build_filename(folder.c_str(), numberedName(name, n).c_str(), nullptr));
+        std::string candidate(path.get());
         // O_EXCL: the name is ours only if we created it, also against another process.
         const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
@@ -85,12 +86,10 @@ DownloadState* stateOf(WebKitDownload* download) {
 std::string destinationPath(WebKitDownload* download) {
     const char* destination = webkit_download_get_destination(download);
     if (!destination) return {};
-    gchar* path = g_str_has_prefix(destination, "file:")
-                      ? g_filename_from_uri(destination, nullptr, nullptr)
-                      : g_strdup(destination);
-    std::string out = path ? path : "";
-    g_free(path);
-    return out;
+    const GCharPtr path(g_str_has_prefix(destination, "file:")
+                            ? g_filename_from_uri(destination, nullptr, nullptr)
+                            : g_strdup(destination));
+    return path ? path.get() : "";
 }
 
 void report(WebKitDownload* download, DownloadOutcome outcome) {
@@ -143,9 +142,8 @@ gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
     }
     // The reserved (empty) file is ours to replace.
     webkit_download_set_allow_overwrite(download, TRUE);
-    gchar* uri = g_filename_to_uri(path->c_str(), nullptr, nullptr);
-    webkit_download_set_destination(download, uri);
-    g_free(uri);
+    const GCharPtr uri(g_filename_to_uri(path->c_str(), nullptr, nullptr));
+    webkit_download_set_destination(download, uri.get());
     return TRUE;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "shell/glib_ptr.h"
+
 namespace quillory::shell {
 namespace {
 
@@ -19,9 +21,8 @@ std::vector<std::string> filePaths(GtkSelectionData* data) {
     gchar** uris = gtk_selection_data_get_uris(data);
     if (!uris) return paths;
     for (gchar** uri = uris; *uri; ++uri) {
-        if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
-            paths.emplace_back(path);
-            g_free(path);
+        if (const GCharPtr path{g_filename_from_uri(*uri, nullptr, nullptr)}) {
+            paths.emplace_back(path.get());
         }
     }
     g_strfreev(uris);

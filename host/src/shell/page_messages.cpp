@@ -6,19 +6,18 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text.h"
-
+#include "shell/glib_ptr.h"
 #include "shell/main_loop.h"
 
 namespace quillory::shell {
 
 struct PageReplyState {
     WebKitScriptMessageReply* reply = nullptr;
-    JSCContext* context = nullptr;
+    GObjectPtr<JSCContext> context;
     std::shared_ptr<MainLoopQueue> loop;
     std::atomic<bool> answered{false};
 
     ~PageReplyState() {  // main thread: see makePageReply
-        g_object_unref(context);
         webkit_script_message_reply_unref(reply);  // unanswered: settles with undefined
     }
 
@@ -36,7 +35,7 @@ std::shared_ptr<PageReplyState> makePageReply(WebKitScriptMessageReply* reply, J
                                               std::shared_ptr<MainLoopQueue> loop) {
     auto* state = new PageReplyState();
     state->reply = webkit_script_message_reply_ref(reply);
-    state->context = JSC_CONTEXT(g_object_ref(context));
+    state->context.reset(JSC_CONTEXT(g_object_ref(context)));
     state->loop = std::move(loop);
     // The WebKit objects must be released on the main thread, whoever drops the last reference.
     return std::shared_ptr<PageReplyState>(state, [](PageReplyState* s) {
@@ -55,21 +54,20 @@ namespace {
 // WebKit's own is a C string, and a text holding a NUL would arrive cut there.
 void returnEnvelope(const std::shared_ptr<PageReplyState>& state, std::string envelope) {
     state->onMainThread([reply = state, envelope = std::move(envelope)] {
-        JSCValue* value = jsc_value_new_from_json(reply->context, envelope.c_str());
-        if (!value) value = jsc_value_new_undefined(reply->context);
-        webkit_script_message_reply_return_value(reply->reply, value);
-        g_object_unref(value);
+        GObjectPtr<JSCValue> value(jsc_value_new_from_json(reply->context.get(), envelope.c_str()));
+        if (!value) value.reset(jsc_value_new_undefined(reply->context.get()));
+        webkit_script_message_reply_return_value(reply->reply, value.get());
     });
 }
 
 }  // namespace
 
-void PageMessage::resolve(std::string json) {
+void PageMessage::resolve(const std::string& json) {
     if (reply_->answered.exchange(true)) return;
     returnEnvelope(reply_, "{\"ok\":" + json + "}");
 }
 
-void PageMessage::reject(std::string message) {
+void PageMessage::reject(const std::string& message) {
     if (reply_->answered.exchange(true)) return;
     const nlohmann::json envelope = {{"error", core::utf8Lossy(message)}};
     returnEnvelope(reply_, envelope.dump(-1, ' ', /*ensure_ascii=*/true));

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "shell/application.h"
 #include "shell/window.h"
+
+typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
+typedef struct _JSCContext JSCContext;
 
 namespace quillory::shell {
 
@@ -25,6 +24,7 @@ inline constexpr const char* kPageNoticeHandler = "quillory-notice";
 // refused as coming from a page that is not the application's.
 inline constexpr const char* kFrameMessageHandler = "quillory-frame";
 
+class MainLoopQueue;
 struct PageReplyState;
 
 // One message a page posted, with its one-shot answer. The answer may be given from any thread
@@ -45,8 +45,8 @@ public:
     // Settles the page's promise with the JSON value `json` (resolve) or the whole text `message`
     // (reject); the page script receives {"ok": value} or {"error": text}. Only the first answer
     // counts.
-    void resolve(std::string json);
-    void reject(std::string message);
+    void resolve(const std::string& json);
+    void reject(const std::string& message);
 
 private:
     WindowHandle sender_;
@@ -55,27 +55,9 @@ private:
     std::shared_ptr<PageReplyState> reply_;
 };
 
-// Receives every page message of a top document, on the main thread: the bridge's dispatch
-// (bridge_entry.cpp).
-void handlePageMessage(Application& app, PageMessage message);
-
-// Receives a request posted from a frame (kFrameMessageHandler), on the main thread: refused,
-// naming the window and the address the frame gave as its own.
-void handleFrameMessage(Application& app, PageMessage message);
-
-// Receives the page-load notice of the top document of `window`, then at `pageUrl` (`body` the
-// posted value as JSON text), on the main thread. Nothing answers it.
-void handlePageLoadNotice(Application& app, const WindowHandle& window, const std::string& pageUrl,
-                          const std::string& body);
-
-// Receives the paths of files dropped on a window whose definition lets the shell take file
-// drops, on the main thread; the bridge reports them to the window's page as an event
-// (bridge_entry.cpp).
-void handleFileDrop(Application& app, const WindowHandle& window, std::vector<std::string> paths);
-
-// Sends the shell's event `event` with `payload` to the listeners of the page in `window` alone,
-// on the main thread (bridge_entry.cpp).
-void emitToWindow(Application& app, const WindowHandle& window, std::string_view event,
-                  nlohmann::json payload);
+// The answer slot of the message that `reply` belongs to, in the script context `context`.
+// Main thread; the slot may be answered and dropped from any thread.
+std::shared_ptr<PageReplyState> makePageReply(WebKitScriptMessageReply* reply, JSCContext* context,
+                                              std::shared_ptr<MainLoopQueue> loop);
 
 }  // namespace quillory::shell

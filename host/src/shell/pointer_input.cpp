@@ -188,7 +188,7 @@ void onPointerMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
     GdkWindow* top = gtk_widget_get_window(GTK_WIDGET(record->window));
     if (!buttonHeld(top, st->button)) return;
     // GDK lets go of the press's implicit grab and hands the drag to the window manager.
-    gtk_window_begin_resize_drag(record->window, static_cast<GdkWindowEdge>(zone), st->button,
+    gtk_window_begin_resize_drag(record->window, static_cast<GdkWindowEdge>(zone), static_cast<gint>(st->button),
                                  static_cast<gint>(st->xRoot), static_cast<gint>(st->yRoot),
                                  st->time);
 }
@@ -217,7 +217,7 @@ bool beginMoveFromLastPress(const WindowRecord& record) {
     if (!st || !st->pressed || !record.window) return false;
     GdkWindow* top = gtk_widget_get_window(GTK_WIDGET(record.window));
     if (!top || !buttonHeld(top, st->button)) return false;
-    gtk_window_begin_move_drag(record.window, st->button, static_cast<gint>(st->xRoot),
+    gtk_window_begin_move_drag(record.window, static_cast<gint>(st->button), static_cast<gint>(st->xRoot),
                                static_cast<gint>(st->yRoot), st->time);
     return true;
 }

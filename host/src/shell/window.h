@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/config.h"
+#include "shell/host_config.h"
 #include "shell/error.h"
 
 typedef struct _GtkWindow GtkWindow;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/pointer_input.h"
+#include "shell/glib_ptr.h"
 
 namespace quillory::shell {
 namespace {
@@ -96,8 +97,8 @@ bool darkTheme(const WindowDefinition& def, GtkWindow* window) {
     gchar* themeName = nullptr;
     g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name",
                  &themeName, nullptr);
+    const GCharPtr ownedName(themeName);
     std::string name = themeName ? themeName : "";
-    g_free(themeName);
     if (const char* forced = g_getenv("GTK_THEME"); forced && *forced) name = forced;
     if (preferDark) return true;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -188,9 +189,10 @@ void carryOutWindowOp(const WindowHandle& target, WindowOp op,
         case WindowOp::Hide: gtk_widget_hide(GTK_WIDGET(window)); break;
         case WindowOp::StartDragging: beginMoveFromLastPress(target.record()); break;
         case WindowOp::Close:
-            // Answered first: the page may go with the window.
+            // Answered first: the page may go with the window. The window goes from the main
+            // loop, not from inside the handler of its own page's message.
             reply(core::bridge::actionDone());
-            gtk_widget_destroy(GTK_WIDGET(window));
+            (void)target.close();
             return;
         default: break;
     }

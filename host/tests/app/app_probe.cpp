@@ -13,7 +13,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/config.h"
+#include "app/quillory_config.h"
 #include "app/startup.h"
 #include "probe.h"
 #include "shell/application.h"

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(std::vector<std::string>{},
                       std::vector<std::string>{"--help", "--display=:12345", "-v",
                                                "quillory://localhost/leads", "--gtk-debug=all"}),
-    [](const auto& info) { return info.param.empty() ? "NoArguments" : "ExtraArguments"; });
+    [](const auto& param) { return param.param.empty() ? "NoArguments" : "ExtraArguments"; });
 
 TEST(StartupEdges, SplashClosedDuringTheWaitStillEndsWithMainShown) {
     DisplaySession session("app-splash-closed");
@@ -174,7 +174,9 @@ TEST(StartupEdges, SplashClosedDuringTheWaitStillEndsWithMainShown) {
     // "main" is shown only after the second line: while the wait is still on after the look at
     // it, it was not shown.
     const bool mainShown = viewable(session.x11.find(host.pid(), "main"));
-    if (host.output() == kFirstLine) EXPECT_FALSE(mainShown);
+    if (host.output() == kFirstLine) {
+        EXPECT_FALSE(mainShown);
+    }
     EXPECT_TRUE(host.process->running());
 
     ASSERT_TRUE(waitForSwap(session, host.pid())) << host.errors();
@@ -208,9 +210,9 @@ TEST_P(ClosedStandardStreams, MainStillAppearsAndClosingItEndsWithExitCodeZero) 
 
 INSTANTIATE_TEST_SUITE_P(StartupEdges, ClosedStandardStreams,
                          ::testing::Values(std::pair(true, false), std::pair(true, true)),
-                         [](const auto& info) {
-                             return std::string(info.param.first ? "Stdout" : "") +
-                                    (info.param.second ? "Stderr" : "");
+                         [](const auto& param) {
+                             return std::string(param.param.first ? "Stdout" : "") +
+                                    (param.param.second ? "Stderr" : "");
                          });
 
 // ---- the windows as first shown, in pictures ---------------------------------------------------
@@ -220,8 +222,8 @@ namespace {
 // The program's windows and pages with no start-up task (app_probe windows-only): the splash stays
 // as it is first shown, for as long as a test looks at it.
 struct WindowsOnly {
-    WindowsOnly(DisplaySession& session, const EnvChanges& env, const std::string& name)
-        : session(session), host(env, name, {"windows-only"}, false, QUILLORY_APP_PROBE) {}
+    WindowsOnly(DisplaySession& display, const EnvChanges& env, const std::string& name)
+        : session(display), host(env, name, {"windows-only"}, false, QUILLORY_APP_PROBE) {}
 
     bool waitLoaded(const std::string& label) {
         return waitFor([&] { return !values(reportLines(host.output()), "loaded." + label).empty(); }, 120s);
@@ -404,7 +406,7 @@ TEST_P(NoDisplay, ExitCode101WithTheReportOnStandardErrorAndNothingOnStandardOut
 
 INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
                          ::testing::Values(std::nullopt, std::optional<std::string>(":65000")),
-                         [](const auto& info) { return info.param ? "Nowhere" : "Unset"; });
+                         [](const auto& param) { return param.param ? "Nowhere" : "Unset"; });
 
 struct MissingCase {
     const char* mode;
@@ -430,8 +432,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, MissingWindow,
                          ::testing::Values(MissingCase{"without-splashscreen", "splashscreen"},
                                            MissingCase{"without-main", "main"},
                                            MissingCase{"without-both", "splashscreen"}),
-                         [](const auto& info) {
-                             std::string name = info.param.mode;
+                         [](const auto& param) {
+                             std::string name = param.param.mode;
                              std::erase(name, '-');
                              return name;
                          });

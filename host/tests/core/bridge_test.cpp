@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{std::nullopt, R"({"cmd":"__initialized"})" "garbage", "not implemented"},
         RefusalCase{std::nullopt, "[]", "not implemented"},
         RefusalCase{std::nullopt, R"({"cmd":"__initialized","n":1e999})", "not implemented"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::to_string(info.index); });
+    [](const testing::TestParamInfo<RefusalCase>& param) { return std::to_string(param.index); });
 
 TEST(BridgeDecode, LongUnknownNamesAreCutInMessages) {
     const std::string name(10'000, 'x');

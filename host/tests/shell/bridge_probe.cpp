@@ -141,12 +141,14 @@ int main(int argc, char** argv) {
             g_signal_connect_data(
                 w.webView(), "load-changed",
                 G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-                    const auto& label = *static_cast<std::string*>(data);
+                    const auto& windowLabel = *static_cast<std::string*>(data);
                     if (event == WEBKIT_LOAD_STARTED) {
-                        report("started." + label, webkit_web_view_get_uri(view));
+                        report("started." + windowLabel, webkit_web_view_get_uri(view));
                     } else if (event == WEBKIT_LOAD_FINISHED) {
                         evaluate(view, std::string(kAwaitLoad) + "return 'yes';", PageResult::Json,
-                                 [label](std::string text) { report("loaded." + label, text); });
+                                 [windowLabel](std::string text) {
+                                     report("loaded." + windowLabel, text);
+                                 });
                     }
                 }),
                 label, [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); },

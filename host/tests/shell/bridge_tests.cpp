@@ -15,6 +15,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -90,6 +91,13 @@ public:
     }
 
     std::optional<int> finish(std::chrono::milliseconds timeout = 60s) { return process_->wait(timeout); }
+
+    // The usual ending of a test: each of `windows` is asked to close, as the window manager's
+    // close button does, and the probe then ends with exit code 0.
+    void closeAndFinish(std::initializer_list<std::optional<ClientWindow>> windows) {
+        for (const auto& w : windows) ASSERT_TRUE(w && requestClose(session_.display, w->id));
+        EXPECT_EQ(finish(), 0) << errors();
+    }
 
     std::optional<ClientWindow> find(const std::string& label) { return session_.x11.find(pid(), label); }
 
@@ -218,8 +226,10 @@ TEST(BridgeRequests, QueriesAnswerValuesOfTheirShapeAsTheWindowManagerHasTheWind
     EXPECT_EQ(q("main", "outerSize"), wh(480, 360));
     // The framed one: the window manager's frame lies around the client area.
     ASSERT_EQ(other->frameExtents.size(), 4u);
-    const long left = other->frameExtents[0], right = other->frameExtents[1],
-               top = other->frameExtents[2], bottom = other->frameExtents[3];
+    const auto left = static_cast<int>(other->frameExtents[0]),
+               right = static_cast<int>(other->frameExtents[1]),
+               top = static_cast<int>(other->frameExtents[2]),
+               bottom = static_cast<int>(other->frameExtents[3]);
     EXPECT_GT(top, 0);
     EXPECT_EQ(q("other", "innerPosition"), xy(other->x, other->y));
     EXPECT_EQ(q("other", "outerPosition"), xy(other->x - left, other->y - top));
@@ -269,9 +279,7 @@ TEST(BridgeRequests, QueriesAnswerValuesOfTheirShapeAsTheWindowManagerHasTheWind
     EXPECT_EQ(probe.ask("main", "Notification", {{"cmd", "notification"}, {"options", {{"title", "x"}}}}),
               refused(notAllowed("notification > all")));
 
-    ASSERT_TRUE(requestClose(session.display, main->id));
-    ASSERT_TRUE(requestClose(session.display, other->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({main, other});
 }
 
 TEST(BridgeRequests, ActionsChangeTheWindowAsTheWindowManagerReportsAndRefusalsChangeNothing) {
@@ -383,9 +391,7 @@ TEST(BridgeRequests, APageFromAnotherOriginIsRefusedWithItsLabelAndAddress) {
         " catch (error) { return {error}; }");
     EXPECT_EQ(answer, refused("request refused: the page `https://example.org/foreign.html` in "
                               "window `main` is not served from the application's own origin"));
-    auto main = probe.find("main");
-    ASSERT_TRUE(main && requestClose(session.display, main->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({probe.find("main")});
 }
 
 // ---- the injected page script's own parts -----------------------------------------------------
@@ -426,9 +432,7 @@ TEST(PageScript, NotificationPermissionReadsDeniedAndDialogsBecomeRefusedRequest
     EXPECT_EQ(events, json::array({{{"event", "fixture:ping"}, {"id", id}, {"payload", {{"n", 1}}}},
                                    {{"event", "fixture:pong"}, {"id", pongId}, {"payload", {{"n", 2}}}}}));
 
-    auto main = probe.find("main");
-    ASSERT_TRUE(main && requestClose(session.display, main->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({probe.find("main")});
 }
 
 // The page-load notice has no answer: its promise never settles, while later requests are
@@ -447,9 +451,7 @@ TEST(PageScript, ThePageLoadNoticeIsNeverAnswered) {
         "await new Promise((r) => setTimeout(r, 0));"
         "return [settled, later];");
     EXPECT_EQ(seen, json::array({"pending", ok("0.3.0")}));
-    auto main = probe.find("main");
-    ASSERT_TRUE(main && requestClose(session.display, main->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({probe.find("main")});
 }
 
 // ---- the drag region --------------------------------------------------------------------------
@@ -492,8 +494,7 @@ TEST(DragRegion, APrimaryPressOnTheMarkedElementMovesTheWindowAndADoublePressTog
     EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && !w->maximised(); }, 60s));
     EXPECT_EQ(std::pair(w->width, w->height), std::pair(480, 360));
 
-    ASSERT_TRUE(requestClose(session.display, w->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({w});
 }
 
 // ---- edge resizing ----------------------------------------------------------------------------
@@ -557,8 +558,7 @@ TEST(EdgeResizing, TheBorderZonesShowResizePointersAndAPressThereResizes) {
     EXPECT_TRUE(w->maximised());
     EXPECT_EQ(std::pair(w->width, w->height), std::pair(mw, mh));
 
-    ASSERT_TRUE(requestClose(session.display, w->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({w});
 }
 
 TEST(EdgeResizing, NothingOnAFullScreenWindowThatIsNotResizableLikeTheSplash) {
@@ -588,8 +588,7 @@ TEST(EdgeResizing, NothingOnAFullScreenWindowThatIsNotResizableLikeTheSplash) {
     EXPECT_FALSE(w->maximised());
     EXPECT_EQ(std::tuple(w->x, w->y, w->width, w->height), std::tuple(0, 0, sw, sh));
 
-    ASSERT_TRUE(requestClose(session.display, w->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({w});
 }
 
 TEST(EdgeResizing, AtScaleTwoPositionsSizesAndTheBorderAreInPhysicalPixels) {
@@ -617,9 +616,7 @@ TEST(EdgeResizing, AtScaleTwoPositionsSizesAndTheBorderAreInPhysicalPixels) {
     std::string seen;
     EXPECT_TRUE(waitFor([&] { return !kResizeNames.contains(seen = cursor.name()); }, 60s)) << seen;
 
-    ASSERT_TRUE(requestClose(session.display, w->id));
-    ASSERT_TRUE(requestClose(session.display, probe.find("other")->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({w, probe.find("other")});
 }
 
 // ---- links ------------------------------------------------------------------------------------
@@ -721,8 +718,7 @@ TEST(LinkOpening, ABlankLinkToAnAllowedAddressGoesToTheDefaultHandlerAndThePageS
         10s));
     EXPECT_EQ(openedLines().size(), 3u);
 
-    for (const char* label : {"main", "base"}) ASSERT_TRUE(requestClose(session.display, probe.find(label)->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({probe.find("main"), probe.find("base")});
 }
 
 // An address holding a NUL passed the scope on its whole text and was launched cut at the NUL;
@@ -749,9 +745,7 @@ TEST(LinkOpening, AnAddressHoldingNulIsRefusedByTheScopeAndTextsArriveWhole) {
               ok(nullptr));
     EXPECT_TRUE(waitFor([&] { return !readFile(opened).empty(); }, 60s));
     EXPECT_EQ(readFile(opened), "xdg-open https://example.org/after\n");
-    auto main = probe.find("main");
-    ASSERT_TRUE(main && requestClose(session.display, main->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({probe.find("main")});
 }
 
 // ---- frames ----------------------------------------------------------------------------------
@@ -897,8 +891,7 @@ TEST(FrameOrigins, OnlyTheTopDocumentReachesTheBridgeAndAFrameOfAnyOtherKindChan
     ASSERT_TRUE(main);
     EXPECT_TRUE(main->viewable);
     EXPECT_FALSE(iconic(*main));
-    ASSERT_TRUE(requestClose(session.display, main->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({main});
 }
 
 // ---- the web process ending ----------------------------------------------------------------------
@@ -946,9 +939,7 @@ TEST(WebProcessEnds, KilledUnderAWindowItsPageLoadsAgainAndAnswersTheBridge) {
     ASSERT_EQ(after.size(), 1u);
     EXPECT_NE(after.front(), before.front());
 
-    auto main = probe.find("main");
-    ASSERT_TRUE(main && requestClose(session.display, main->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({probe.find("main")});
 }
 
 // ---- file drops -------------------------------------------------------------------------------
@@ -973,8 +964,7 @@ TEST(FileDrops, ADropIsReportedToThePageAsAShellEventAndThePageStays) {
     // The page has answered since the drop's event reached it; a load would have begun first.
     EXPECT_EQ(probe.values("started.main").size(), loads);
     EXPECT_EQ(probe.run("main", "return location.href;"), "quillory://localhost/bridge.html");
-    ASSERT_TRUE(requestClose(session.display, w->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({w});
 }
 
 // ---- download outcomes ------------------------------------------------------------------------
@@ -1052,7 +1042,5 @@ TEST(DownloadOutcomes, ThePageIsToldOfEachSavedFileAndOfEachRefusalOnce) {
     EXPECT_EQ(readFile((folder / "script.docx").string()), bytes);
     EXPECT_EQ(probe.run("main", "return outcomes.length;"), 5);
 
-    auto main = probe.find("main");
-    ASSERT_TRUE(main && requestClose(session.display, main->id));
-    EXPECT_EQ(probe.finish(), 0) << probe.errors();
+    probe.closeAndFinish({probe.find("main")});
 }

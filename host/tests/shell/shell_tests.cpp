@@ -219,4 +219,4 @@ TEST_P(ShellFileDrops, AFileDroppedOnTheWindowLeavesThePageWhereItIsWhenTheShell
 }
 
 INSTANTIATE_TEST_SUITE_P(Who, ShellFileDrops, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Shell" : "WebView"; });
+                         [](const auto& param) { return param.param ? "Shell" : "WebView"; });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/config.h"
+#include "shell/host_config.h"
 
 namespace quillory::app {
 

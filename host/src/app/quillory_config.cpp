@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "app/quillory_config.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +19,7 @@ constexpr const char* kDescription = "Criador de roteiros para vídeos de divulg
 constexpr std::uint8_t kDefaultIcon[] = {
 #include "icons/default_icon_rgba.inc"
 };
-static_assert(sizeof kDefaultIcon == 16 * 16 * 4);
+static_assert(sizeof kDefaultIcon == std::size_t{16} * 16 * 4);
 
 // The parses below work on constants; a failure is a programming error.
 template <typename T>
