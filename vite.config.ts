@@ -59,7 +59,8 @@ function dragListCrossColumnMoves(): Plugin {
       if (!/[\\/]@hello-pangea[\\/]dnd[\\/]dist[\\/]dnd\.esm\.js$/.test(id.split('?')[0]!)) return null;
       let out = code;
       for (const [from, to] of edits) {
-        if (out.split(from).length !== 2) throw new Error(`@hello-pangea/dnd: code to relax not found once: ${from.split('\n')[0]}`);
+        if (out.split(from).length !== 2)
+          throw new Error(`@hello-pangea/dnd: code to relax not found once: ${from.split('\n')[0]}`);
         out = out.replace(from, () => to);
       }
       return { code: out, map: null };

@@ -7,7 +7,7 @@ configure({ asyncUtilTimeout: 10_000 });
 
 afterEach(() => {
   cleanup();
-  if (typeof localStorage !== "undefined") localStorage.clear();
+  if (typeof localStorage !== 'undefined') localStorage.clear();
 });
 
 // The Radix checkbox measures itself inside forms.

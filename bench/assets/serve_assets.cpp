@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("\nserve %s: median %.3f ms, min %.3f ms, max %.3f ms over %d runs (goal: < 5 ms)\n",
-                script.c_str(), ms[ms.size() / 2], ms.front(), ms.back(), runs);
+    std::printf(
+        "\nserve %s: median %.3f ms, min %.3f ms, max %.3f ms over %d runs (goal: < 5 ms)\n",
+        script.c_str(), ms[ms.size() / 2], ms.front(), ms.back(), runs);
     return 0;
 }

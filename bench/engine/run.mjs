@@ -84,9 +84,10 @@ async function webkitExportPage(session, list) {
 async function webkitPress(session, downloads, kind) {
   const { driver } = session;
   const before = new Set(existsSync(downloads) ? readdirSync(downloads) : []);
-  const target = kind === 'floor'
-    ? await driver.findElement(By.css('button[data-bench-floor]'))
-    : await driver.findElement(By.xpath('//button[normalize-space(.)="Gerar word"]'));
+  const target =
+    kind === 'floor'
+      ? await driver.findElement(By.css('button[data-bench-floor]'))
+      : await driver.findElement(By.xpath('//button[normalize-space(.)="Gerar word"]'));
   const file = newFile(downloads, before);
   await target.click();
   const { at, size } = await file;
@@ -133,7 +134,9 @@ async function chromiumPress(page, kind) {
 async function exportBench(session, home) {
   const server = await serveDist(path.join(root, 'dist'));
   const browser = await launchChromium();
-  console.log(`Export: press on "Gerar word" to the file complete / to the dialog painted (${runs} alternating runs each)`);
+  console.log(
+    `Export: press on "Gerar word" to the file complete / to the dialog painted (${runs} alternating runs each)`,
+  );
   try {
     for (const size of [1_000, 20_000, 100_000]) {
       const list = scriptList(size);
@@ -159,8 +162,12 @@ async function exportBench(session, home) {
       }
       await chromium.context.close();
       const pick = (list, key) => stats(list.map((s) => s[key]));
-      const f = Object.fromEntries(Object.entries(samples).map(([k, v]) => [k, { file: pick(v, 'file'), dialog: pick(v, 'dialog') }]));
-      console.log(` 7 drafts × ${size.toLocaleString('en')} characters (document ${(first.size / 1024).toFixed(1)} KB)`);
+      const f = Object.fromEntries(
+        Object.entries(samples).map(([k, v]) => [k, { file: pick(v, 'file'), dialog: pick(v, 'dialog') }]),
+      );
+      console.log(
+        ` 7 drafts × ${size.toLocaleString('en')} characters (document ${(first.size / 1024).toFixed(1)} KB)`,
+      );
       for (const what of ['file', 'dialog']) {
         console.log(line(`WebKitGTK, Quillory: to the ${what}`, f.wk[what]));
         console.log(line(`WebKitGTK, floor (bare download): to the ${what}`, f.wkFloor[what]));
@@ -205,7 +212,10 @@ async function keystrokeBench(session) {
   let typed = 0;
   const press = async () => {
     const count = await driver.executeScript('return window.__keystrokes.length');
-    await driver.actions().sendKeys(letters[typed++ % letters.length]).perform();
+    await driver
+      .actions()
+      .sendKeys(letters[typed++ % letters.length])
+      .perform();
     await waitUntil(() => driver.executeScript('return window.__keystrokes.length > arguments[0]', count), {
       interval: 5,
       what: 'the keystroke to be painted',
@@ -227,7 +237,9 @@ async function keystrokeBench(session) {
     'return [...document.querySelectorAll("main textarea")].map((t) => t.value.length)',
   );
   const of = (mode, key) => stats(samples.filter((s) => s.mode === mode).map((s) => s[key]));
-  console.log(`Keystroke: 7 open panels, drafts × 20,000 characters, typing in the fourth (${runs} alternating batches of ${keys} keys)`);
+  console.log(
+    `Keystroke: 7 open panels, drafts × 20,000 characters, typing in the fourth (${runs} alternating batches of ${keys} keys)`,
+  );
   for (const key of ['painted', 'work', 'handled']) {
     const editor = of('editor', key);
     const floor = of('floor', key);
@@ -236,7 +248,9 @@ async function keystrokeBench(session) {
     console.log(`  ratio (medians) editor / plain textareas, ${key}: ${ratio(editor.median, floor.median)}`);
   }
   const workRatio = of('editor', 'work').median / of('floor', 'work').median;
-  console.log(`  goal: work ≤ 1.1 × the plain textareas: ${workRatio <= 1.1 ? 'met' : 'NOT met'} (${workRatio.toFixed(2)})`);
+  console.log(
+    `  goal: work ≤ 1.1 × the plain textareas: ${workRatio <= 1.1 ? 'met' : 'NOT met'} (${workRatio.toFixed(2)})`,
+  );
   console.log(`  (draft lengths after typing: ${values.join(', ')})`);
 }
 

@@ -77,14 +77,13 @@ async function sizes(outDir) {
     const firstScripts = await Promise.all([...first].map((k) => measure(manifest[k].file)));
     const cssFiles = [...new Set([...first].flatMap((k) => manifest[k].css ?? []))];
     const styles = await Promise.all(cssFiles.map(measure));
-    const lazyKeys = Object.keys(manifest).filter(
-      (k) => !first.has(k) && manifest[k].file.endsWith('.js'),
-    );
+    const lazyKeys = Object.keys(manifest).filter((k) => !first.has(k) && manifest[k].file.endsWith('.js'));
     const lazy = await Promise.all(
       lazyKeys.map(async (k) => ({ ...(await measure(manifest[k].file)), src: manifest[k].src ?? k })),
     );
 
-    const total = (list) => list.reduce((a, x) => ({ raw: a.raw + x.raw, brotli: a.brotli + x.brotli }), { raw: 0, brotli: 0 });
+    const total = (list) =>
+      list.reduce((a, x) => ({ raw: a.raw + x.raw, brotli: a.brotli + x.brotli }), { raw: 0, brotli: 0 });
     const line = (label, x) =>
       console.log(`  ${pad(label, 36)} ${kb(x.raw).padStart(9)} raw ${kb(x.brotli).padStart(9)} Brotli`);
 
@@ -197,9 +196,11 @@ async function keystrokeTime(outDir) {
   );
   console.log(
     `  work:    median ${ms(figures.work.median)}  (p95 ${ms(figures.work.p95)}, max ${ms(figures.work.max)})` +
-      '  [handled + the frame\'s rendering, without the wait]',
+      "  [handled + the frame's rendering, without the wait]",
   );
-  console.log(`  goal: under ${GOAL_KEYSTROKE_MS} ms to the next paint: ${figures.painted.median < GOAL_KEYSTROKE_MS ? 'met' : 'NOT met'}`);
+  console.log(
+    `  goal: under ${GOAL_KEYSTROKE_MS} ms to the next paint: ${figures.painted.median < GOAL_KEYSTROKE_MS ? 'met' : 'NOT met'}`,
+  );
 }
 
 const outDir = await mkdtemp(join(tmpdir(), 'quillory-bench-page-'));

@@ -79,10 +79,11 @@ void stampFromPage(WebKitWebView* view, const char* event, const char* entry) {
             if (load != WEBKIT_LOAD_FINISHED || ask->done) return;
             ask->done = true;
             const std::string body =
-                std::string("if (document.readyState !== 'complete')"
-                            "  await new Promise((r) => addEventListener('load', r, {once: true}));"
-                            "const nav = performance.getEntriesByType('navigation')[0];"
-                            "return performance.timeOrigin + nav.") +
+                std::string(
+                    "if (document.readyState !== 'complete')"
+                    "  await new Promise((r) => addEventListener('load', r, {once: true}));"
+                    "const nav = performance.getEntriesByType('navigation')[0];"
+                    "return performance.timeOrigin + nav.") +
                 ask->entry + ";";
             webkit_web_view_call_async_javascript_function(
                 v, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
@@ -128,9 +129,9 @@ int main(int argc, char** argv) {
 
     gchar* dataDir = g_build_filename(g_get_user_data_dir(), "bare-view", nullptr);
     gchar* cacheDir = g_build_filename(g_get_user_cache_dir(), "bare-view", nullptr);
-    auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
-        WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", dataDir, "base-cache-directory",
-        cacheDir, nullptr));
+    auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(
+        g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", dataDir,
+                     "base-cache-directory", cacheDir, nullptr));
     g_free(dataDir);
     g_free(cacheDir);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
@@ -147,35 +148,41 @@ int main(int argc, char** argv) {
     stampFromPage(WEBKIT_WEB_VIEW(mainView), "main-nav", "startTime");
     stampFromPage(WEBKIT_WEB_VIEW(mainView), "main-response", "responseEnd");
     stampFromPage(WEBKIT_WEB_VIEW(mainView), "main-interactive", "domInteractive");
-    g_signal_connect(mainWindow, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
+    g_signal_connect(mainWindow, "map-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
                          stamp("main-shown", nowMs());
                          return FALSE;
                      }),
                      nullptr);
-    g_signal_connect(mainWindow, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { g_main_loop_quit(loop); }),
-                     nullptr);
+    g_signal_connect(mainWindow, "destroy",
+                     G_CALLBACK(+[](GtkWidget*, gpointer) { g_main_loop_quit(loop); }), nullptr);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(mainView), "bare://localhost/");
 
     GtkWidget* splashView = nullptr;
     static GtkWidget* splash = makeWindow(context, 400, 200, "splashscreen", &splashView);
     GdkScreen* screen = gtk_widget_get_screen(splash);
-    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(splash, visual);
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen))
+        gtk_widget_set_visual(splash, visual);
     gtk_widget_set_app_paintable(splash, TRUE);
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(splashView), &clear);
     gtk_window_set_resizable(GTK_WINDOW(splash), FALSE);
     gtk_window_fullscreen(GTK_WINDOW(splash));
     stampFromPage(WEBKIT_WEB_VIEW(splashView), "splash-loaded", "loadEventStart");
-    g_signal_connect(splash, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { stamp("splash-closed", nowMs()); }),
+    g_signal_connect(splash, "destroy",
+                     G_CALLBACK(+[](GtkWidget*, gpointer) { stamp("splash-closed", nowMs()); }),
                      nullptr);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(splashView), "bare://localhost/splashscreen.html");
     gtk_widget_show(splash);
 
-    g_timeout_add(2000, +[](gpointer) -> gboolean {
-        gtk_widget_destroy(splash);
-        gtk_widget_show(mainWindow);
-        return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_timeout_add(
+        2000,
+        +[](gpointer) -> gboolean {
+            gtk_widget_destroy(splash);
+            gtk_widget_show(mainWindow);
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
 
     g_main_loop_run(loop);
     return 0;

@@ -131,11 +131,13 @@ std::optional<Run> runOnce(DisplaySession& session, const Program& program, int 
     const bool complete = waitFor(
         [&] {
             s = stamps(readFile(err));
-            return s.contains("main-shown") && s.contains("main-dcl") && s.contains("splash-closed");
+            return s.contains("main-shown") && s.contains("main-dcl") &&
+                   s.contains("splash-closed");
         },
         30s, 10ms);
     if (!complete) {
-        std::cerr << "run " << index << " (" << program.name << "): incomplete; stderr:\n" << readFile(err);
+        std::cerr << "run " << index << " (" << program.name << "): incomplete; stderr:\n"
+                  << readFile(err);
         host.stop();
         return std::nullopt;
     }
@@ -143,7 +145,8 @@ std::optional<Run> runOnce(DisplaySession& session, const Program& program, int 
     s = stamps(readFile(err));
 
     Run run;
-    run.splashLoadedBeforeSwap = s.contains("splash-loaded") && s["splash-loaded"] <= s["splash-closed"];
+    run.splashLoadedBeforeSwap =
+        s.contains("splash-loaded") && s["splash-loaded"] <= s["splash-closed"];
     run.splashLoaded = s.contains("splash-loaded") ? s["splash-loaded"] - exec : 0;
     run.mainLoaded = s["main-dcl"] - exec;
     run.mainShown = s["main-shown"] - exec;
@@ -183,7 +186,8 @@ Figures figures(const std::vector<Run>& runs, double Run::*field) {
     std::vector<double> v;
     for (const auto& r : runs) v.push_back(r.*field);
     if (v.empty()) return {0, 0, 0};
-    return {*std::min_element(v.begin(), v.end()), median(v), *std::max_element(v.begin(), v.end())};
+    return {*std::min_element(v.begin(), v.end()), median(v),
+            *std::max_element(v.begin(), v.end())};
 }
 
 }  // namespace
@@ -199,10 +203,10 @@ int main(int argc, char** argv) {
         std::map<std::string, std::vector<Run>> results;
         int failed = 0;
         std::printf("%-4s %-10s %12s %12s %12s %12s %9s %9s %9s %4s %s\n", "run", "program",
-                    "splash-load", "main-DCL", "swap", "main-shown", "host-RSS", "web-RSS", "all-PSS",
-                    "subs", "");
-        std::printf("%-4s %-10s %12s %12s %12s %12s %9s %9s %9s %4s\n", "", "", "ms", "ms", "ms", "ms",
-                    "MiB", "MiB", "MiB", "n");
+                    "splash-load", "main-DCL", "swap", "main-shown", "host-RSS", "web-RSS",
+                    "all-PSS", "subs", "");
+        std::printf("%-4s %-10s %12s %12s %12s %12s %9s %9s %9s %4s\n", "", "", "ms", "ms", "ms",
+                    "ms", "MiB", "MiB", "MiB", "n");
         for (int i = 0; i < runs; ++i) {
             // Alternating, and each pair in turned order, so that neither always goes first.
             for (int k = 0; k < 2; ++k) {
@@ -213,14 +217,18 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 results[program.name].push_back(*run);
-                std::printf("%-4d %-10s %12s %12.0f %12.0f %12.0f %9.1f %9.1f %9.1f %4d %s%s\n", i + 1,
-                            program.name,
-                            run->splashLoadedBeforeSwap ? std::to_string(std::lround(run->splashLoaded)).c_str()
-                                                        : "-",
+                std::printf("%-4d %-10s %12s %12.0f %12.0f %12.0f %9.1f %9.1f %9.1f %4d %s%s\n",
+                            i + 1, program.name,
+                            run->splashLoadedBeforeSwap
+                                ? std::to_string(std::lround(run->splashLoaded)).c_str()
+                                : "-",
                             run->mainLoaded, run->swap, run->mainShown, run->hostRss, run->webRss,
                             run->hostPss + run->webPss, run->webProcesses,
                             run->splashLoadedBeforeSwap ? "" : "splash not loaded before the swap",
-                            run->mainLoaded > run->swap ? (run->splashLoadedBeforeSwap ? "main loaded after the swap" : "; main loaded after the swap") : "");
+                            run->mainLoaded > run->swap
+                                ? (run->splashLoadedBeforeSwap ? "main loaded after the swap"
+                                                               : "; main loaded after the swap")
+                                : "");
                 std::fflush(stdout);
             }
         }
@@ -232,26 +240,34 @@ int main(int argc, char** argv) {
                 noSplash += r.splashLoadedBeforeSwap ? 0 : 1;
                 mainLate += r.mainLoaded > r.swap ? 1 : 0;
             }
-            const Figures dcl = figures(list, &Run::mainLoaded), shown = figures(list, &Run::mainShown);
+            const Figures dcl = figures(list, &Run::mainLoaded),
+                          shown = figures(list, &Run::mainShown);
             std::vector<Run> loaded;
-            for (const auto& r : list) if (r.splashLoadedBeforeSwap) loaded.push_back(r);
+            for (const auto& r : list)
+                if (r.splashLoadedBeforeSwap) loaded.push_back(r);
             const Figures splash = figures(loaded, &Run::splashLoaded);
-            std::printf("%s (%zu runs): exec -> main DOMContentLoaded median %.0f ms (min %.0f, max %.0f); "
-                        "-> main shown %.0f ms; -> splash loaded %.0f ms (%zu runs)\n",
-                        program.name, list.size(), dcl.median, dcl.min, dcl.max, shown.median,
-                        splash.median, loaded.size());
+            std::printf(
+                "%s (%zu runs): exec -> main DOMContentLoaded median %.0f ms (min %.0f, max %.0f); "
+                "-> main shown %.0f ms; -> splash loaded %.0f ms (%zu runs)\n",
+                program.name, list.size(), dcl.median, dcl.min, dcl.max, shown.median,
+                splash.median, loaded.size());
             const double nav = figures(list, &Run::mainNav).median,
                          response = figures(list, &Run::mainResponse).median,
                          interactive = figures(list, &Run::mainInteractive).median;
-            std::printf("  main page, medians from exec: navigation start %.0f ms, response end %.0f ms "
-                        "(+%.0f), domInteractive %.0f ms (+%.0f), DOMContentLoaded %.0f ms (+%.0f)\n",
-                        nav, response, response - nav, interactive, interactive - response, dcl.median,
-                        dcl.median - interactive);
-            std::printf("  splash not loaded before the swap: %d of %zu runs; main page loaded after the swap: %d\n",
-                        noSplash, list.size(), mainLate);
-            std::printf("  one second after the swap: host %.0f MiB RSS, web processes %.0f MiB RSS, %.0f MiB PSS all together\n",
-                        figures(list, &Run::hostRss).median, figures(list, &Run::webRss).median,
-                        figures(list, &Run::hostPss).median + figures(list, &Run::webPss).median);
+            std::printf(
+                "  main page, medians from exec: navigation start %.0f ms, response end %.0f ms "
+                "(+%.0f), domInteractive %.0f ms (+%.0f), DOMContentLoaded %.0f ms (+%.0f)\n",
+                nav, response, response - nav, interactive, interactive - response, dcl.median,
+                dcl.median - interactive);
+            std::printf(
+                "  splash not loaded before the swap: %d of %zu runs; main page loaded after the "
+                "swap: %d\n",
+                noSplash, list.size(), mainLate);
+            std::printf(
+                "  one second after the swap: host %.0f MiB RSS, web processes %.0f MiB RSS, %.0f "
+                "MiB PSS all together\n",
+                figures(list, &Run::hostRss).median, figures(list, &Run::webRss).median,
+                figures(list, &Run::hostPss).median + figures(list, &Run::webPss).median);
         }
         const auto& q = results["quillory"];
         const auto& b = results["bare-view"];
@@ -261,11 +277,12 @@ int main(int argc, char** argv) {
                 for (const auto& r : l) v.push_back(r.hostRss + r.webRss);
                 return median(v);
             };
-            std::printf("ratios (medians) quillory / bare-view: exec -> main DOMContentLoaded %.2f; "
-                        "-> main shown %.2f; total RSS %.2f\n",
-                        figures(q, &Run::mainLoaded).median / figures(b, &Run::mainLoaded).median,
-                        figures(q, &Run::mainShown).median / figures(b, &Run::mainShown).median,
-                        total(q) / total(b));
+            std::printf(
+                "ratios (medians) quillory / bare-view: exec -> main DOMContentLoaded %.2f; "
+                "-> main shown %.2f; total RSS %.2f\n",
+                figures(q, &Run::mainLoaded).median / figures(b, &Run::mainLoaded).median,
+                figures(q, &Run::mainShown).median / figures(b, &Run::mainShown).median,
+                total(q) / total(b));
         }
         if (failed) std::printf("%d runs did not complete (see above)\n", failed);
     } catch (const std::exception& e) {

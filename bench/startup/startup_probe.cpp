@@ -39,10 +39,11 @@ void stampFromPage(WebKitWebView* view, const char* event, const char* entry) {
             if (load != WEBKIT_LOAD_FINISHED || ask->done) return;
             ask->done = true;
             const std::string body =
-                std::string("if (document.readyState !== 'complete')"
-                            "  await new Promise((r) => addEventListener('load', r, {once: true}));"
-                            "const nav = performance.getEntriesByType('navigation')[0];"
-                            "return performance.timeOrigin + nav.") +
+                std::string(
+                    "if (document.readyState !== 'complete')"
+                    "  await new Promise((r) => addEventListener('load', r, {once: true}));"
+                    "const nav = performance.getEntriesByType('navigation')[0];"
+                    "return performance.timeOrigin + nav.") +
                 ask->entry + ";";
             webkit_web_view_call_async_javascript_function(
                 v, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
@@ -69,9 +70,10 @@ int main() {
         stamp("setup", nowMs());
         if (auto splash = app.getWindow("splashscreen")) {
             stampFromPage(splash->webView(), "splash-loaded", "loadEventStart");
-            g_signal_connect(splash->nativeWindow(), "destroy",
-                             G_CALLBACK(+[](GtkWidget*, gpointer) { stamp("splash-closed", nowMs()); }),
-                             nullptr);
+            g_signal_connect(
+                splash->nativeWindow(), "destroy",
+                G_CALLBACK(+[](GtkWidget*, gpointer) { stamp("splash-closed", nowMs()); }),
+                nullptr);
         }
         if (auto main = app.getWindow("main")) {
             stampFromPage(main->webView(), "main-dcl", "domContentLoadedEventStart");

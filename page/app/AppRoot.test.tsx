@@ -60,16 +60,19 @@ describe('AppRoot', () => {
 });
 
 describe('appRouter error screen', () => {
-  it.each(['/nada', '/LEADS', '/Reorder', '/scripT'])('answers %s, outside the four routes, with 404 Not Found', (path) => {
-    vi.spyOn(console, 'error').mockImplementation(() => {});
-    vi.spyOn(console, 'warn').mockImplementation(() => {});
-    localStorage.setItem('selectedItem', 'curso');
-    renderAt(path);
-    expect(screen.getByRole('heading', { level: 2, name: 'Unexpected Application Error!' })).toBeTruthy();
-    expect(screen.getByText('404 Not Found')).toBeTruthy();
-    expect(screen.queryByText('editor')).toBeNull();
-    vi.restoreAllMocks();
-  });
+  it.each(['/nada', '/LEADS', '/Reorder', '/scripT'])(
+    'answers %s, outside the four routes, with 404 Not Found',
+    (path) => {
+      vi.spyOn(console, 'error').mockImplementation(() => {});
+      vi.spyOn(console, 'warn').mockImplementation(() => {});
+      localStorage.setItem('selectedItem', 'curso');
+      renderAt(path);
+      expect(screen.getByRole('heading', { level: 2, name: 'Unexpected Application Error!' })).toBeTruthy();
+      expect(screen.getByText('404 Not Found')).toBeTruthy();
+      expect(screen.queryByText('editor')).toBeNull();
+      vi.restoreAllMocks();
+    },
+  );
 
   it('answers a screen that throws with its message and stack', () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});

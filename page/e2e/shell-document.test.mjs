@@ -92,7 +92,9 @@ describe('main window document', () => {
     const focused = [];
     for (let i = 0; i < 3; i++) {
       await page.keyboard.press('Tab');
-      focused.push(await page.evaluate(() => document.activeElement?.textContent?.trim() || document.activeElement?.id));
+      focused.push(
+        await page.evaluate(() => document.activeElement?.textContent?.trim() || document.activeElement?.id),
+      );
     }
     assert.equal(focused[0], 'voltar');
     assert.ok(!focused.some((f) => String(f).startsWith('titlebar')), focused.join(','));
@@ -127,7 +129,10 @@ describe('title-bar buttons', () => {
     page.on('console', (m) => m.type() === 'warning' && warnings.push(m.text()));
     await page.reload();
     await page.waitForSelector('section');
-    assert.ok(warnings.some((w) => w.includes('"main"')), warnings.join('\n'));
+    assert.ok(
+      warnings.some((w) => w.includes('"main"')),
+      warnings.join('\n'),
+    );
     const before = warnings.length;
     await page.click('#titlebar-minimize');
     // The click warns from its handler; a message logged after it arrives after that warning.

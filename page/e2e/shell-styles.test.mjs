@@ -10,9 +10,7 @@ import { screenshotDir } from './support/screenshots.mjs';
 import { withSampleScript } from './support/scripts.mjs';
 import { animationsFinished } from './support/waits.mjs';
 
-const vocabulary = JSON.parse(
-  readFileSync(new URL('../shell/theme/vocabulary.json', import.meta.url), 'utf8'),
-).classes;
+const vocabulary = JSON.parse(readFileSync(new URL('../shell/theme/vocabulary.json', import.meta.url), 'utf8')).classes;
 
 let session;
 before(async () => {
@@ -85,7 +83,10 @@ describe('style sheet', () => {
     assert.equal(light.primary, '0 0% 9%');
     assert.match(light.radius, /^0?\.5rem$/);
     assert.deepEqual(light.body, ['rgb(255, 255, 255)', 'rgb(10, 10, 10)']);
-    assert.match(light.font, /^ui-sans-serif, system-ui, sans-serif, "Apple Color Emoji", "Segoe UI Emoji", "Segoe UI Symbol", "Noto Color Emoji"$/);
+    assert.match(
+      light.font,
+      /^ui-sans-serif, system-ui, sans-serif, "Apple Color Emoji", "Segoe UI Emoji", "Segoe UI Symbol", "Noto Color Emoji"$/,
+    );
     await page.emulateMedia({ colorScheme: 'dark' });
     assert.deepEqual(await read(), light);
   });
@@ -103,13 +104,26 @@ describe('style sheet', () => {
         return [r.width, r.height, r.top, getComputedStyle(b).cursor];
       }),
     );
-    assert.deepEqual(buttons.map((b) => b.slice(0, 3)), [[30, 30, 0], [30, 30, 0], [30, 30, 0]]);
+    assert.deepEqual(
+      buttons.map((b) => b.slice(0, 3)),
+      [
+        [30, 30, 0],
+        [30, 30, 0],
+        [30, 30, 0],
+      ],
+    );
     assert.ok(buttons.every((b) => b[3] === 'default'));
     const right = await page.$eval('#titlebar-close', (b) => b.getBoundingClientRect().right);
     assert.equal(right, 1280);
-    assert.equal(await page.$eval('#titlebar-maximize', (b) => getComputedStyle(b).backgroundColor), 'rgba(0, 0, 0, 0)');
+    assert.equal(
+      await page.$eval('#titlebar-maximize', (b) => getComputedStyle(b).backgroundColor),
+      'rgba(0, 0, 0, 0)',
+    );
     await page.hover('#titlebar-maximize img');
-    assert.equal(await page.$eval('#titlebar-maximize', (b) => getComputedStyle(b).backgroundColor), 'rgb(47, 53, 110)');
+    assert.equal(
+      await page.$eval('#titlebar-maximize', (b) => getComputedStyle(b).backgroundColor),
+      'rgb(47, 53, 110)',
+    );
     assert.equal(await page.$eval('#titlebar-close', (b) => getComputedStyle(b).backgroundColor), 'rgba(0, 0, 0, 0)');
   });
 
@@ -175,7 +189,10 @@ describe('style sheet', () => {
     const { page } = await session.open('/');
     const columns = async (width) => {
       await page.setViewportSize({ width, height: 720 });
-      const v = await probe(page, 'grid grid-cols-2 2xl:grid-cols-3', { props: ['grid-template-columns'], children: 3 });
+      const v = await probe(page, 'grid grid-cols-2 2xl:grid-cols-3', {
+        props: ['grid-template-columns'],
+        children: 3,
+      });
       return v['grid-template-columns'].split(' ').length;
     };
     assert.equal(await columns(1535), 2);
@@ -228,7 +245,14 @@ describe('tip box', () => {
     await page.waitForFunction((n) => window.__tipBoxes.length > n, n);
     return page.evaluate((n) => {
       const { seen } = window.__tipBoxes[n];
-      return { ...seen, timing: seen.timing && { duration: seen.timing.duration, iterations: seen.timing.iterations, fill: seen.timing.fill } };
+      return {
+        ...seen,
+        timing: seen.timing && {
+          duration: seen.timing.duration,
+          iterations: seen.timing.iterations,
+          fill: seen.timing.fill,
+        },
+      };
     }, n);
   };
 
@@ -237,7 +261,11 @@ describe('tip box', () => {
     page.evaluate(async (n) => {
       const { el, animation } = window.__tipBoxes[n];
       await animation.finished;
-      return { count: el.getAnimations().length, state: animation.playState, transform: getComputedStyle(el).transform };
+      return {
+        count: el.getAnimations().length,
+        state: animation.playState,
+        transform: getComputedStyle(el).transform,
+      };
     }, n);
 
   it('shakes once, 1 s, each time its screen is shown, and ends where it began', async () => {

@@ -34,7 +34,11 @@ after(async () => {
 });
 
 const drafts = sampleScript.map((m) => m.sketch);
-const startColumns = { introducao: drafts.slice(0, 2), desenvolvimento: drafts.slice(2, 4), conclusao: drafts.slice(4) };
+const startColumns = {
+  introducao: drafts.slice(0, 2),
+  desenvolvimento: drafts.slice(2, 4),
+  conclusao: drafts.slice(4),
+};
 
 async function openBoard() {
   const opened = await session.open('/reorder', withSampleScript);
@@ -69,7 +73,10 @@ describe('keyboard dragging', () => {
     assert.equal(described.role, 'button');
     assert.equal(described.tabindex, '0');
     assert.deepEqual(
-      described.description.split('\n').map((l) => l.trim()).filter(Boolean),
+      described.description
+        .split('\n')
+        .map((l) => l.trim())
+        .filter(Boolean),
       [
         'Press space bar to start a drag.',
         'When dragging you can use the arrow keys to move the item around and escape to cancel.',
@@ -89,7 +96,11 @@ describe('keyboard dragging', () => {
     assert.deepEqual(await announcement(page), ['You have moved the item from position 1', 'to position 2']);
 
     await press(page, 'ArrowRight');
-    const across = await until(() => announcement(page), (lines) => lines.length === 4, 'the move across');
+    const across = await until(
+      () => announcement(page),
+      (lines) => lines.length === 4,
+      'the move across',
+    );
     assert.deepEqual(across.slice(0, 3), [
       'You have moved the item from position 1',
       'in list introducao',
@@ -127,11 +138,10 @@ describe('keyboard dragging', () => {
     await press(page, 'Space');
     await press(page, 'ArrowLeft');
     await press(page, 'Escape');
-    await eventually(() => announcement(page), [
-      'Movement cancelled.',
-      'The item has returned to its starting position',
-      `of ${position}`,
-    ]);
+    await eventually(
+      () => announcement(page),
+      ['Movement cancelled.', 'The item has returned to its starting position', `of ${position}`],
+    );
     await eventually(async () => (await boardColumns(page)).desenvolvimento, expected);
     assert.deepEqual(await parsedStorage(page), {}, 'moves store nothing');
     assert.deepEqual(errors, []);
@@ -160,7 +170,9 @@ describe('keyboard dragging', () => {
 describe('keyboard dragging with long drafts', () => {
   // Two drafts of about 20,000 characters: each card is many times taller than the window.
   const long = (word) => `${word} `.repeat(2500).trim();
-  const script = sampleScript.map((m, i) => (i === 1 ? { ...m, sketch: long('introdução') } : i === 4 ? { ...m, sketch: long('conclusão') } : m));
+  const script = sampleScript.map((m, i) =>
+    i === 1 ? { ...m, sketch: long('introdução') } : i === 4 ? { ...m, sketch: long('conclusão') } : m,
+  );
   const texts = script.map((m) => m.sketch);
 
   /** Presses `key` and waits until the live region holds every one of `parts`. */
@@ -177,7 +189,10 @@ describe('keyboard dragging with long drafts', () => {
   }
 
   it('Left and Right move a card into the neighbouring column, beside cards taller than the window', async () => {
-    const { page, errors } = await session.open('/reorder', { initScript: storeScriptAtLoad, initArg: JSON.stringify(script) });
+    const { page, errors } = await session.open('/reorder', {
+      initScript: storeScriptAtLoad,
+      initArg: JSON.stringify(script),
+    });
     await page.waitForSelector('[data-rfd-draggable-id]');
     const tall = await card(page, texts[1]).boundingBox();
     assert.ok(tall.height > 3 * mainWindowViewport.height, `a card ${tall.height}px tall`);
@@ -201,7 +216,9 @@ describe('keyboard dragging with long drafts', () => {
     await pressFor(page, 'ArrowRight', 'in list introducao', 'to list desenvolvimento');
     await pressFor(page, 'ArrowRight', 'in list introducao', 'to list conclusao');
     await pressFor(page, 'Space', 'You have dropped the item.', 'to list conclusao');
-    await page.waitForFunction(() => document.querySelectorAll('[data-rfd-droppable-id="conclusao"] [data-rfd-draggable-id]').length === 4);
+    await page.waitForFunction(
+      () => document.querySelectorAll('[data-rfd-droppable-id="conclusao"] [data-rfd-draggable-id]').length === 4,
+    );
     columns = await boardColumns(page);
     assert.ok(columns.conclusao.includes(texts[1]), 'moved into "Conclusão"');
     assert.equal(columns.introducao.length, 2);
@@ -216,14 +233,19 @@ describe('keyboard dragging with long drafts', () => {
       await pressFor(page, 'Space', 'You have lifted');
       await pressFor(page, 'ArrowRight', 'to list conclusao');
       await pressFor(page, 'Space', 'You have dropped the item.');
-      await page.waitForFunction((draft) => document.querySelector('[data-rfd-droppable-id="conclusao"]').textContent.includes(draft), draft);
+      await page.waitForFunction(
+        (draft) => document.querySelector('[data-rfd-droppable-id="conclusao"]').textContent.includes(draft),
+        draft,
+      );
     }
     assert.deepEqual((await boardColumns(page)).desenvolvimento, []);
     await card(page, texts[1]).focus();
     await pressFor(page, 'Space', 'You have lifted');
     await pressFor(page, 'ArrowRight', 'in list introducao', 'to list desenvolvimento', 'in position 1');
     await pressFor(page, 'Space', 'You have dropped the item.');
-    await page.waitForFunction(() => document.querySelectorAll('[data-rfd-droppable-id="desenvolvimento"] [data-rfd-draggable-id]').length === 1);
+    await page.waitForFunction(
+      () => document.querySelectorAll('[data-rfd-droppable-id="desenvolvimento"] [data-rfd-draggable-id]').length === 1,
+    );
     assert.deepEqual((await boardColumns(page)).desenvolvimento, [texts[1]]);
   });
 });
@@ -235,22 +257,28 @@ describe('pointer and touch dragging', () => {
 
     const header = await page.locator('header').boundingBox();
     await pointerDrag(page, card(page, drafts[4]), header.x + 600, header.y + header.height / 2);
-    await eventually(() => announcement(page), [
-      'The item has been dropped while not over a drop area.',
-      'The item has returned to its starting position',
-      'of 1',
-    ]);
+    await eventually(
+      () => announcement(page),
+      [
+        'The item has been dropped while not over a drop area.',
+        'The item has returned to its starting position',
+        'of 1',
+      ],
+    );
     assert.deepEqual(await boardColumns(page), startColumns);
 
     const target = await card(page, drafts[0]).boundingBox();
     await pointerDrag(page, card(page, drafts[4]), target.x + target.width / 2, target.y + 4);
-    await eventually(() => announcement(page), [
-      'You have dropped the item.',
-      'You have moved the item from position 1',
-      'in list conclusao',
-      'to list introducao',
-      'in position 1',
-    ]);
+    await eventually(
+      () => announcement(page),
+      [
+        'You have dropped the item.',
+        'You have moved the item from position 1',
+        'in list conclusao',
+        'to list introducao',
+        'in position 1',
+      ],
+    );
     await eventually(() => boardColumns(page), {
       introducao: [drafts[4], ...drafts.slice(0, 2)],
       desenvolvimento: drafts.slice(2, 4),
@@ -315,8 +343,14 @@ describe('a page load on "/reorder"', () => {
     await page.getByRole('link', { name: 'Avançar' }).click();
     await waitForPath(page, '/script');
     const order = [0, 1, 2, 3, 6, 4, 5].map((i) => written[i]);
-    assert.deepEqual((await parsedStorage(page)).finalOrder.map((m) => m.sketch), order);
-    assert.deepEqual((await reviewBlocks(page)).map((b) => b.draft), order);
+    assert.deepEqual(
+      (await parsedStorage(page)).finalOrder.map((m) => m.sketch),
+      order,
+    );
+    assert.deepEqual(
+      (await reviewBlocks(page)).map((b) => b.draft),
+      order,
+    );
 
     // Back on the board, then a second load: nothing is left to build a board from.
     await page.click('header >> text=voltar');

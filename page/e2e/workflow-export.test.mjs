@@ -125,14 +125,20 @@ describe('the Word export', () => {
     page.on('download', (d) => names.push(d.suggestedFilename()));
     // Both presses land before the first export has settled.
     await page.evaluate(() => {
-      const button = [...document.querySelectorAll('button')].find((b) => b.closest('main') && b.textContent === 'Gerar word');
+      const button = [...document.querySelectorAll('button')].find(
+        (b) => b.closest('main') && b.textContent === 'Gerar word',
+      );
       button.click();
       button.click();
     });
     await page.waitForSelector('[role="alertdialog"]');
     // Each press hands its document over after its call to open the dialog: the second download
     // is the sign that both presses have been handled.
-    await until(() => names.length, (n) => n >= 2, 'two downloads');
+    await until(
+      () => names.length,
+      (n) => n >= 2,
+      'two downloads',
+    );
     await afterPendingTasks(page);
     assert.equal(names.length, 2);
     assert.equal(await dialogCount(page), 1);
@@ -153,10 +159,7 @@ describe('the success dialog', () => {
       'Obrigado por utilizar o Quillory. Esperamos que ele tenha sido uma ferramenta útil no desenvolvimento do seu projeto. Estamos sempre aqui para auxiliá-lo em suas futuras criações. Até breve!',
     );
     assert.equal((await focused(page)).text, 'Cancelar');
-    assert.deepEqual(
-      await dialog.locator('button').allTextContents(),
-      ['Cancelar', 'Criar novo roteiro'],
-    );
+    assert.deepEqual(await dialog.locator('button').allTextContents(), ['Cancelar', 'Criar novo roteiro']);
 
     // Every click from here on is recorded with the element it reached.
     await page.evaluate(() => {
@@ -277,7 +280,10 @@ describe('a failed export', () => {
   });
 
   it('inside the host: the dialog waits for the file to land; a download the host refused is named with its folder', async () => {
-    const { page, errors } = await session.open('/script', { initScript: hostStandIn, initArg: JSON.stringify(sampleScript) });
+    const { page, errors } = await session.open('/script', {
+      initScript: hostStandIn,
+      initArg: JSON.stringify(sampleScript),
+    });
     await page.waitForSelector('main .mb-5');
     const stored = await readStorage(page);
     const gerar = page.getByRole('button', { name: 'Gerar word' });
@@ -291,7 +297,12 @@ describe('a failed export', () => {
     ]);
     assert.equal(await dialogCount(page), 0, 'handed over, but not landed yet');
     await page.evaluate(
-      (name) => window.__host.emit('quillory://download-failed', { name, folder: '/home/ana/Downloads', reason: 'Permission denied' }),
+      (name) =>
+        window.__host.emit('quillory://download-failed', {
+          name,
+          folder: '/home/ana/Downloads',
+          reason: 'Permission denied',
+        }),
       name,
     );
     assert.equal(
@@ -308,7 +319,12 @@ describe('a failed export', () => {
     await page.waitForFunction(() => window.__host.listening().length === 2);
     assert.equal(await page.locator('[role="alert"]').count(), 0, 'a new attempt clears the message');
     await page.evaluate(
-      (name) => window.__host.emit('quillory://download-finished', { name, path: `/home/ana/Downloads/${name}`, fileName: name }),
+      (name) =>
+        window.__host.emit('quillory://download-finished', {
+          name,
+          path: `/home/ana/Downloads/${name}`,
+          fileName: name,
+        }),
       name,
     );
     await page.waitForSelector('[role="alertdialog"]');

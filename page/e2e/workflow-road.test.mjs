@@ -81,7 +81,9 @@ describe('the road by pointer', () => {
     );
     assert.deepEqual(
       edited.leadsData.map((m) => m.options.map((o) => o.selected)),
-      edited.leadsData.map((m, i) => m.options.map((_, j) => (i === 0 && (j === 0 || j === 2)) || (i === 2 && j === 0))),
+      edited.leadsData.map((m, i) =>
+        m.options.map((_, j) => (i === 0 && (j === 0 || j === 2)) || (i === 2 && j === 0)),
+      ),
     );
     assert.equal(edited.leadsData[0].title, titles[0]);
 
@@ -128,10 +130,7 @@ describe('the road by pointer', () => {
       blocks,
       ordered.finalOrder.map((m) => ({ draft: m.sketch, colour: m.text_color, images: screenImageLine(m) })),
     );
-    assert.equal(
-      await page.textContent('main p.font-semibold'),
-      `Tempo de leitura: ${readingTime(cultural)} segundos`,
-    );
+    assert.equal(await page.textContent('main p.font-semibold'), `Tempo de leitura: ${readingTime(cultural)} segundos`);
     await animationsFinished(page); // the tip box's shake
     await shot(page, 'script');
 
@@ -148,10 +147,11 @@ describe('the road by pointer', () => {
     assert.deepEqual(await parsedStorage(page), ordered, 'the back links store nothing');
     for (const bar of await page.$$('main button[aria-expanded="false"]')) await bar.click();
     assert.deepEqual(await page.$$eval('main textarea', (t) => t.map((e) => e.value)), cultural);
-    assert.deepEqual(
-      await page.$$eval('main [role="checkbox"][aria-checked="true"]', (b) => b.map((e) => e.id)),
-      ['option-0-0', 'option-0-2', 'option-2-0'],
-    );
+    assert.deepEqual(await page.$$eval('main [role="checkbox"][aria-checked="true"]', (b) => b.map((e) => e.id)), [
+      'option-0-0',
+      'option-0-2',
+      'option-2-0',
+    ]);
 
     // "Avançar" again drops the order chosen on the board.
     await page.getByRole('link', { name: 'Avançar' }).click();
@@ -217,7 +217,10 @@ describe('the road by keyboard', () => {
       await page.keyboard.press(key);
       await afterPendingTasks(page);
     }
-    await eventually(async () => (await boardColumns(page)).introducao, ['Notícia 2: texto.', 'Notícia 0: texto.', 'Notícia 1: texto.']);
+    await eventually(
+      async () => (await boardColumns(page)).introducao,
+      ['Notícia 2: texto.', 'Notícia 0: texto.', 'Notícia 1: texto.'],
+    );
     await eventually(async () => (await focused(page)).text, 'Notícia 2: texto.', 'the moved card keeps the focus');
     await tabUntil(page, (el) => el.textContent === 'Avançar');
     await page.keyboard.press('Enter');
@@ -255,7 +258,7 @@ describe('the road by keyboard', () => {
   });
 });
 
-describe('the screens\' looks', () => {
+describe("the screens' looks", () => {
   /** Computed values of the first element matching `selector`. */
   const styleOf = (page, selector, props) =>
     page.$eval(
@@ -272,12 +275,24 @@ describe('the screens\' looks', () => {
       'line-height': '28px',
       'font-weight': '700',
     });
-    assert.equal((await page.$eval('nav', (n) => n.getBoundingClientRect().width)), 320);
+    assert.equal(await page.$eval('nav', (n) => n.getBoundingClientRect().width), 320);
     const link = 'nav a >> nth=0';
     const rest = await styleOf(page, 'nav a', [
-      'border-top-width', 'border-left-width', 'border-left-color', 'border-top-color', 'padding-top',
-      'padding-right', 'padding-left', 'font-size', 'font-weight', 'text-decoration-line', 'transform',
-      'transition-duration', 'transition-timing-function', 'background-color', 'border-top-left-radius',
+      'border-top-width',
+      'border-left-width',
+      'border-left-color',
+      'border-top-color',
+      'padding-top',
+      'padding-right',
+      'padding-left',
+      'font-size',
+      'font-weight',
+      'text-decoration-line',
+      'transform',
+      'transition-duration',
+      'transition-timing-function',
+      'background-color',
+      'border-top-left-radius',
     ]);
     assert.deepEqual(rest, {
       'border-top-width': '1px',
@@ -296,7 +311,10 @@ describe('the screens\' looks', () => {
       'background-color': 'rgb(255, 255, 255)',
       'border-top-left-radius': '0px',
     });
-    const gap = await page.$$eval('nav a', (a) => a[1].getBoundingClientRect().top - a[0].getBoundingClientRect().bottom);
+    const gap = await page.$$eval(
+      'nav a',
+      (a) => a[1].getBoundingClientRect().top - a[0].getBoundingClientRect().bottom,
+    );
     assert.equal(gap, 12);
     await page.hover(link);
     // The slide is a 0.15 s transition.
@@ -306,7 +324,14 @@ describe('the screens\' looks', () => {
     await waitForPath(page, '/leads');
     const bar = 'main button[aria-expanded]';
     assert.deepEqual(
-      await styleOf(page, bar, ['background-color', 'color', 'font-weight', 'font-size', 'padding-left', 'padding-top']),
+      await styleOf(page, bar, [
+        'background-color',
+        'color',
+        'font-weight',
+        'font-size',
+        'padding-left',
+        'padding-top',
+      ]),
       {
         'background-color': 'rgb(59, 130, 246)',
         color: 'rgb(255, 255, 255)',
@@ -335,8 +360,20 @@ describe('the screens\' looks', () => {
     assert.equal(columns, 2);
     await page.click('label[for="option-0-0"]');
     assert.deepEqual(
-      await styleOf(page, 'main .rounded-full', ['border-top-left-radius', 'padding-left', 'padding-top', 'font-size', 'filter']),
-      { 'border-top-left-radius': '9999px', 'padding-left': '20px', 'padding-top': '8px', 'font-size': '12px', filter: 'brightness(0.9)' },
+      await styleOf(page, 'main .rounded-full', [
+        'border-top-left-radius',
+        'padding-left',
+        'padding-top',
+        'font-size',
+        'filter',
+      ]),
+      {
+        'border-top-left-radius': '9999px',
+        'padding-left': '20px',
+        'padding-top': '8px',
+        'font-size': '12px',
+        filter: 'brightness(0.9)',
+      },
     );
     assert.equal(await page.$eval('main textarea', (t) => t.rows), 8);
   });
@@ -345,12 +382,21 @@ describe('the screens\' looks', () => {
     const { page } = await session.open('/');
     await page.click('nav >> text=Notícias');
     await waitForPath(page, '/leads');
-    await fillEditorByPointer(page, Array.from({ length: 7 }, (_, i) => `Linha ${i}\n\n  com   blancos`));
+    await fillEditorByPointer(
+      page,
+      Array.from({ length: 7 }, (_, i) => `Linha ${i}\n\n  com   blancos`),
+    );
     await page.getByRole('link', { name: 'Avançar' }).click();
     await page.waitForSelector('[data-rfd-draggable-id]');
     assert.deepEqual(
       await styleOf(page, '[data-rfd-droppable-id]', [
-        'min-height', 'border-top-style', 'border-top-width', 'border-top-color', 'background-color', 'padding-top', 'padding-bottom',
+        'min-height',
+        'border-top-style',
+        'border-top-width',
+        'border-top-color',
+        'background-color',
+        'padding-top',
+        'padding-bottom',
       ]),
       {
         'min-height': '205px',
@@ -372,7 +418,10 @@ describe('the screens\' looks', () => {
         below: s.marginBottom,
         cursor: s.cursor,
         grip: getComputedStyle(grip).stroke,
-        lines: Math.round(c.querySelector('p').getBoundingClientRect().height / parseFloat(getComputedStyle(c.querySelector('p')).lineHeight)),
+        lines: Math.round(
+          c.querySelector('p').getBoundingClientRect().height /
+            parseFloat(getComputedStyle(c.querySelector('p')).lineHeight),
+        ),
       };
     });
     assert.deepEqual(cardLook, {
@@ -384,10 +433,13 @@ describe('the screens\' looks', () => {
       grip: 'rgb(204, 204, 204)',
       lines: 1, // line breaks and runs of blanks flow as single blanks
     });
-    const heights = await page.$$eval('main .grid-cols-3 > .rounded-lg', (cards) => cards.map((c) => c.getBoundingClientRect().height));
+    const heights = await page.$$eval('main .grid-cols-3 > .rounded-lg', (cards) =>
+      cards.map((c) => c.getBoundingClientRect().height),
+    );
     assert.equal(new Set(heights).size, 1, `the three columns share one height: ${heights}`);
-    const suggestionColours = await page.$$eval('main .grid-cols-3 > .rounded-lg:first-child > .items-center > .rounded-lg', (cards) =>
-      cards.map((c) => getComputedStyle(c).backgroundColor),
+    const suggestionColours = await page.$$eval(
+      'main .grid-cols-3 > .rounded-lg:first-child > .items-center > .rounded-lg',
+      (cards) => cards.map((c) => getComputedStyle(c).backgroundColor),
     );
     assert.deepEqual(suggestionColours, ['rgb(212, 212, 212)', 'rgb(163, 163, 163)']);
 
@@ -400,8 +452,14 @@ describe('the screens\' looks', () => {
       const inner = (main.clientWidth - parseFloat(getComputedStyle(main).paddingLeft) * 2) / 2;
       const image = card.querySelector('.mb-5 > .text-xs');
       return {
-        half: [card.getBoundingClientRect().width, row.getBoundingClientRect().width].map((w) => Math.abs(w - inner) < 1),
-        centred: Math.abs(card.getBoundingClientRect().left - (main.getBoundingClientRect().width - card.getBoundingClientRect().width) / 2) < 1,
+        half: [card.getBoundingClientRect().width, row.getBoundingClientRect().width].map(
+          (w) => Math.abs(w - inner) < 1,
+        ),
+        centred:
+          Math.abs(
+            card.getBoundingClientRect().left -
+              (main.getBoundingClientRect().width - card.getBoundingClientRect().width) / 2,
+          ) < 1,
         padding: getComputedStyle(card.firstElementChild).paddingTop,
         image: [getComputedStyle(image).fontSize, getComputedStyle(image).lineHeight, getComputedStyle(image).color],
         time: [getComputedStyle(row.firstElementChild).fontSize, getComputedStyle(row.firstElementChild).fontWeight],
@@ -428,7 +486,11 @@ describe('page loads on the workflow routes', () => {
     await waitForPath(page, '/leads');
     assert.deepEqual(await readStorage(page), {});
     assert.equal((await editorBars(page))[0], 'Especifique o que é "curso"');
-    await fillEditorByPointer(page, Array.from({ length: 7 }, (_, i) => `Curso ${i}`), [[1, 1]]);
+    await fillEditorByPointer(
+      page,
+      Array.from({ length: 7 }, (_, i) => `Curso ${i}`),
+      [[1, 1]],
+    );
 
     // Stored, then loaded again: the edited list, ticks and drafts included, survives.
     await page.getByRole('link', { name: 'Avançar' }).click();
@@ -450,7 +512,10 @@ describe('page loads on the workflow routes', () => {
     const { page, errors } = await session.open('/');
     await page.click('nav >> text=Edital');
     await waitForPath(page, '/leads');
-    await fillEditorByPointer(page, Array.from({ length: 7 }, (_, i) => `Edital ${i}`));
+    await fillEditorByPointer(
+      page,
+      Array.from({ length: 7 }, (_, i) => `Edital ${i}`),
+    );
     await page.getByRole('link', { name: 'Avançar' }).click();
     await waitForPath(page, '/reorder');
     await page.getByRole('link', { name: 'Avançar' }).click();
@@ -500,7 +565,10 @@ describe('a storage that refuses a write', () => {
   const storageSummary = (page) =>
     page.evaluate(() =>
       Object.fromEntries(
-        Object.keys(localStorage).map((k) => [k, k === 'filler' ? localStorage.getItem(k).length : localStorage.getItem(k)]),
+        Object.keys(localStorage).map((k) => [
+          k,
+          k === 'filler' ? localStorage.getItem(k).length : localStorage.getItem(k),
+        ]),
       ),
     );
   const refusal = (page) => page.getByRole('alert').textContent();
@@ -538,11 +606,17 @@ describe('a storage that refuses a write', () => {
     await markPage(page);
     await tabUntil(page, (el, draft) => el.textContent === draft, drafts[0]);
     await page.keyboard.press('Space');
-    await page.waitForFunction(() => document.querySelector('[id^="rfd-announcement-"]').textContent.includes('lifted'));
+    await page.waitForFunction(() =>
+      document.querySelector('[id^="rfd-announcement-"]').textContent.includes('lifted'),
+    );
     await page.keyboard.press('ArrowRight');
-    await page.waitForFunction(() => document.querySelector('[id^="rfd-announcement-"]').textContent.includes('to list'));
+    await page.waitForFunction(() =>
+      document.querySelector('[id^="rfd-announcement-"]').textContent.includes('to list'),
+    );
     await page.keyboard.press('Space');
-    await page.waitForFunction(() => document.querySelector('[id^="rfd-announcement-"]').textContent.includes('dropped'));
+    await page.waitForFunction(() =>
+      document.querySelector('[id^="rfd-announcement-"]').textContent.includes('dropped'),
+    );
     const moved = await boardColumns(page);
     assert.equal(moved.desenvolvimento[0], drafts[0]);
 
@@ -571,7 +645,10 @@ describe('a long unbroken draft', () => {
   const script = sampleScript.map((m, i) => (i === 0 || i === 4 ? { ...m, sketch: address } : m));
   const opened = (path) => session.open(path, { initScript: storeScriptAtLoad, initArg: JSON.stringify(script) });
   const inside = (inner, outer) =>
-    inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5 && inner.top >= outer.top - 0.5 && inner.bottom <= outer.bottom + 0.5;
+    inner.left >= outer.left - 0.5 &&
+    inner.right <= outer.right + 0.5 &&
+    inner.top >= outer.top - 0.5 &&
+    inner.bottom <= outer.bottom + 0.5;
 
   it('wraps inside its board card, the grip staying on the card, each card inside its own column', async () => {
     const { page } = await opened('/reorder');
@@ -588,15 +665,26 @@ describe('a long unbroken draft', () => {
         column: box(card.closest('[data-rfd-droppable-id]').closest('.rounded-lg')),
       }));
     });
-    const scroll = await page.$eval('main', (m) => ({ width: m.scrollWidth, client: m.clientWidth, page: document.documentElement.scrollWidth, view: innerWidth }));
-    assert.ok(scroll.width <= scroll.client && scroll.page <= scroll.view, `no sideways scrolling: ${JSON.stringify(scroll)}`);
+    const scroll = await page.$eval('main', (m) => ({
+      width: m.scrollWidth,
+      client: m.clientWidth,
+      page: document.documentElement.scrollWidth,
+      view: innerWidth,
+    }));
+    assert.ok(
+      scroll.width <= scroll.client && scroll.page <= scroll.view,
+      `no sideways scrolling: ${JSON.stringify(scroll)}`,
+    );
     const widths = new Set(boxes.map((b) => Math.round(b.card.width)));
     assert.equal(widths.size, 1, `every card as wide as its drop area allows: ${[...widths]}`);
     for (const b of boxes) {
       assert.ok(inside(b.card, b.area) && inside(b.area, b.column), `card inside its column: ${b.text.slice(0, 20)}`);
-      assert.ok(inside(b.paragraph, b.card) && inside(b.grip, b.card), `text and grip inside the card: ${b.text.slice(0, 20)}`);
+      assert.ok(
+        inside(b.paragraph, b.card) && inside(b.grip, b.card),
+        `text and grip inside the card: ${b.text.slice(0, 20)}`,
+      );
       assert.ok(b.paragraph.right <= b.grip.left, 'the text stays left of the grip');
-      assert.ok(b.card.right - b.grip.right < 20, 'the grip at the card\'s right edge, past its padding');
+      assert.ok(b.card.right - b.grip.right < 20, "the grip at the card's right edge, past its padding");
     }
     const long = boxes.find((b) => b.text === address);
     assert.ok(long.paragraph.height > 5 * 24, 'the address wraps over many lines');

@@ -22,7 +22,7 @@ function installHost({ refuseListen = false } = {}) {
       const m = message as { cmd: string; event: string; handler: number; eventId: number; windowLabel: unknown };
       if (module !== 'Event') throw new Error('not served here');
       if (m.cmd === 'listen') {
-        if (refuseListen) throw "The `Event` module is not enabled. You must enable one of its APIs in the allowlist.";
+        if (refuseListen) throw 'The `Event` module is not enabled. You must enable one of its APIs in the allowlist.';
         const id = nextListener++;
         listeners.set(id, { event: m.event, handler: m.handler, windowLabel: m.windowLabel });
         return id;
@@ -143,10 +143,20 @@ describe('buildScriptDocument', () => {
     expect(events).toEqual(['object URL', 'click']);
 
     host.emit(DOWNLOAD_FINISHED, { name: 'some other download.docx', path: '/tmp/x', fileName: 'x' });
-    host.emit(DOWNLOAD_FINISHED, { name, path: `/home/ana/Downloads/${name.replace('.docx', ' (1).docx')}`, fileName: name.replace('.docx', ' (1).docx') });
+    host.emit(DOWNLOAD_FINISHED, {
+      name,
+      path: `/home/ana/Downloads/${name.replace('.docx', ' (1).docx')}`,
+      fileName: name.replace('.docx', ' (1).docx'),
+    });
     await settled;
     expect(outcomes).toEqual([
-      { saved: { name, path: `/home/ana/Downloads/${name.replace('.docx', ' (1).docx')}`, fileName: name.replace('.docx', ' (1).docx') } },
+      {
+        saved: {
+          name,
+          path: `/home/ana/Downloads/${name.replace('.docx', ' (1).docx')}`,
+          fileName: name.replace('.docx', ' (1).docx'),
+        },
+      },
     ]);
     expect(host.listeners.size).toBe(0);
   });
@@ -166,8 +176,14 @@ describe('buildScriptDocument', () => {
 
   test('two quick presses: each report of the shared name settles the older export first', async () => {
     const host = installHost();
-    const first = buildScriptDocument(list, { saved: () => outcomes.push({ saved: { name: 'first' } }), failed: report.failed });
-    const second = buildScriptDocument(list, { saved: () => outcomes.push({ saved: { name: 'second' } }), failed: report.failed });
+    const first = buildScriptDocument(list, {
+      saved: () => outcomes.push({ saved: { name: 'first' } }),
+      failed: report.failed,
+    });
+    const second = buildScriptDocument(list, {
+      saved: () => outcomes.push({ saved: { name: 'second' } }),
+      failed: report.failed,
+    });
     await vi.waitFor(() => expect(saved).toHaveLength(2), { timeout: 10_000 });
     expect(saved[0]!.name).toBe(saved[1]!.name);
     const { name } = saved[0]!;

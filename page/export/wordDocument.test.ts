@@ -43,7 +43,9 @@ describe('the packed script document, read back', () => {
   test('holds the parts, body, section, properties and settings, every entry compressed', async () => {
     expect(blob.type).toBe(DOCX_MIME_TYPE);
     expect(await scriptDocxProblems(pkg, list, { builtAt })).toEqual([]);
-    expect(pkg.parts.get('docProps/core.xml')).toContain('<dcterms:created xsi:type="dcterms:W3CDTF">2026-12-14T15:04:05.067Z<');
+    expect(pkg.parts.get('docProps/core.xml')).toContain(
+      '<dcterms:created xsi:type="dcterms:W3CDTF">2026-12-14T15:04:05.067Z<',
+    );
   });
 
   test('escapes markup and keeps the typed text, its line break and TAB as characters', () => {
@@ -89,43 +91,61 @@ describe('the packed script document, read back', () => {
     expect(view.paragraphs[2]!.runs[1]!.text).toBe('\nSugestão de imagens: ');
     expect(view.paragraphs[7]!.text).toBe('\n\n' + AUDIO_TEXT);
     expect(view.section).toEqual({
-      width: 11906, height: 16838, orientation: 'PORTRAIT (0)',
-      top: 1440, right: 1440, bottom: 1440, left: 1440, header: 708, footer: 708, gutter: 0,
+      width: 11906,
+      height: 16838,
+      orientation: 'PORTRAIT (0)',
+      top: 1440,
+      right: 1440,
+      bottom: 1440,
+      left: 1440,
+      header: 708,
+      footer: 708,
+      gutter: 0,
     });
     expect(view.core).toMatchObject({
-      author: 'Un-named', last_modified_by: 'Un-named', revision: 1,
-      created: '2026-12-14T15:04:05', modified: '2026-12-14T15:04:05',
-      title: '', subject: '', keywords: '', comments: '',
+      author: 'Un-named',
+      last_modified_by: 'Un-named',
+      revision: 1,
+      created: '2026-12-14T15:04:05',
+      modified: '2026-12-14T15:04:05',
+      title: '',
+      subject: '',
+      keywords: '',
+      comments: '',
     });
   });
 
-  test('LibreOffice shows the empty lines and the text as typed', async () => {
-    const text = await convertWithLibreOffice(file);
-    expect(text.endsWith('segundos\n')).toBe(true);
-    const lines = text.slice(0, -1).split('\n');
-    expect(lines.slice(0, 7)).toEqual([
-      '',
-      'Inscrições até 10/01 & matrícula <presencial>.',
-      'Sugestão de imagens: Imagem do calendário',
-      '',
-      // A line break typed inside a draft is a character of the text, shown as a blank.
-      'O curso "Técnico em Informática" é o \'melhor\' do câmpus. Segunda linha, com ação e atenção.',
-      'Sugestão de imagens: Imagens do curso em destaque,Imagem do Orvalis',
-      '',
-    ]);
-    expect(lines.slice(-6)).toEqual([
-      'Sugestão de imagens: Imagem do e-mail,Imagem do telefone',
-      '',
-      '',
-      AUDIO_TEXT,
-      '',
-      'Tempo de leitura: 86 segundos',
-    ]);
-    const expected = expectedScriptRuns(list)
-      .map((p) => p.map((r) => '\n'.repeat(r.breaks) + r.text.replaceAll('\n', ' ')).join(''))
-      .join('\n');
-    expect(lines.join('\n')).toBe(expected);
-  }, LIBREOFFICE_LIMIT_MS + 60_000);
+  test(
+    'LibreOffice shows the empty lines and the text as typed',
+    async () => {
+      const text = await convertWithLibreOffice(file);
+      expect(text.endsWith('segundos\n')).toBe(true);
+      const lines = text.slice(0, -1).split('\n');
+      expect(lines.slice(0, 7)).toEqual([
+        '',
+        'Inscrições até 10/01 & matrícula <presencial>.',
+        'Sugestão de imagens: Imagem do calendário',
+        '',
+        // A line break typed inside a draft is a character of the text, shown as a blank.
+        'O curso "Técnico em Informática" é o \'melhor\' do câmpus. Segunda linha, com ação e atenção.',
+        'Sugestão de imagens: Imagens do curso em destaque,Imagem do Orvalis',
+        '',
+      ]);
+      expect(lines.slice(-6)).toEqual([
+        'Sugestão de imagens: Imagem do e-mail,Imagem do telefone',
+        '',
+        '',
+        AUDIO_TEXT,
+        '',
+        'Tempo de leitura: 86 segundos',
+      ]);
+      const expected = expectedScriptRuns(list)
+        .map((p) => p.map((r) => '\n'.repeat(r.breaks) + r.text.replaceAll('\n', ' ')).join(''))
+        .join('\n');
+      expect(lines.join('\n')).toBe(expected);
+    },
+    LIBREOFFICE_LIMIT_MS + 60_000,
+  );
 });
 
 test('the check catches what the writer alone packs: stored folder entries, its own clock', async () => {
@@ -158,7 +178,10 @@ describe('the hand-over to the download', () => {
       return el;
     });
     const clicks: { target: EventTarget; type: string }[] = [];
-    vi.spyOn(HTMLAnchorElement.prototype, 'dispatchEvent').mockImplementation(function (this: HTMLAnchorElement, e: Event) {
+    vi.spyOn(HTMLAnchorElement.prototype, 'dispatchEvent').mockImplementation(function (
+      this: HTMLAnchorElement,
+      e: Event,
+    ) {
       clicks.push({ target: this, type: e.type });
       return true;
     });

@@ -29,18 +29,21 @@ describe('catalogue sizes', () => {
     ['eventoCientifico', [4, 3, 4, 3, 6, 3, 3], 109, 26],
     ['eventoCulturalEsportivo', [3, 3, 3, 3, 6, 3, 3], 75, 17],
     ['noticias', [5, 3, 2, 6, 3, 3, 3], 102, 36],
-  ] as const)('%s: options per slot %j, %i keywords, %i image texts, 6 audio texts', (kind, perSlot, keywords, images) => {
-    const catalogue = catalogueOf(kind);
-    expect(catalogue).toHaveLength(7);
-    expect(catalogue.map((m) => m.options.length)).toEqual(perSlot);
-    const options = catalogue.flatMap((m) => [...m.options]);
-    expect(options.reduce((n, o) => n + o.keywords.length, 0)).toBe(keywords);
-    expect(options.reduce((n, o) => n + o.images.length, 0)).toBe(images);
-    expect(catalogue.reduce((n, m) => n + (m.audios?.length ?? 0), 0)).toBe(6);
-    const jsonLength = moduleListToJson(catalogue).length;
-    expect(jsonLength).toBeGreaterThanOrEqual(5300);
-    expect(jsonLength).toBeLessThanOrEqual(8700);
-  });
+  ] as const)(
+    '%s: options per slot %j, %i keywords, %i image texts, 6 audio texts',
+    (kind, perSlot, keywords, images) => {
+      const catalogue = catalogueOf(kind);
+      expect(catalogue).toHaveLength(7);
+      expect(catalogue.map((m) => m.options.length)).toEqual(perSlot);
+      const options = catalogue.flatMap((m) => [...m.options]);
+      expect(options.reduce((n, o) => n + o.keywords.length, 0)).toBe(keywords);
+      expect(options.reduce((n, o) => n + o.images.length, 0)).toBe(images);
+      expect(catalogue.reduce((n, m) => n + (m.audios?.length ?? 0), 0)).toBe(6);
+      const jsonLength = moduleListToJson(catalogue).length;
+      expect(jsonLength).toBeGreaterThanOrEqual(5300);
+      expect(jsonLength).toBeLessThanOrEqual(8700);
+    },
+  );
 
   it('over all six: distinct texts and options without keywords or images', () => {
     const modules = allModules();
@@ -140,7 +143,12 @@ describe('catalogue invariants', () => {
   it('shared module titles across catalogues', () => {
     const kindsWith = (title: string) => pieceKinds.filter((k) => catalogueOf(k).some((m) => m.title === title));
     expect(kindsWith('Público alvo deste material')).toEqual(['curso', 'edital']);
-    expect(kindsWith('Qual o cronograma?')).toEqual(['curso', 'processoSeletivo', 'eventoCientifico', 'eventoCulturalEsportivo']);
+    expect(kindsWith('Qual o cronograma?')).toEqual([
+      'curso',
+      'processoSeletivo',
+      'eventoCientifico',
+      'eventoCulturalEsportivo',
+    ]);
     expect(kindsWith('Onde será o evento?')).toEqual(['eventoCientifico', 'eventoCulturalEsportivo']);
   });
 
@@ -163,7 +171,9 @@ describe('catalogue particulars', () => {
     expect(quoted).toHaveLength(22);
     expect(catalogueOf('curso')[0].title).toBe('Especifique o que é "curso"');
     expect(catalogueOf('processoSeletivo')[0].title).toBe('Especifique o "processo seletivo"');
-    expect(catalogueOf('eventoCulturalEsportivo')[3].title).toBe('Quem é o responsável pelo "evento cultural/esportivo"?');
+    expect(catalogueOf('eventoCulturalEsportivo')[3].title).toBe(
+      'Quem é o responsável pelo "evento cultural/esportivo"?',
+    );
     expect(catalogueOf('noticias')[6].title).toBe('Como aconteceu a "notícia"?');
     expect(allModules().some((m) => /[\u201c\u201d]/.test(m.title))).toBe(false);
   });
@@ -199,15 +209,21 @@ describe('catalogue particulars', () => {
     expect(catalogueOf('curso')[0].audios?.[1]).toBe(
       'Trilha sonora animada, simples e sutil.Volume mais baixo que o da locução',
     );
-    expect(catalogueOf('noticias')[0].audios?.[1]).toBe('Trilha sonora animada e sutil.\u0009Volume mais baixo que o da locução');
+    expect(catalogueOf('noticias')[0].audios?.[1]).toBe(
+      'Trilha sonora animada e sutil.\u0009Volume mais baixo que o da locução',
+    );
     expect(catalogueOf('eventoCulturalEsportivo')[0].options[0].keywords[4]).toBe('Evento esportivo / cultural');
     expect(catalogueOf('processoSeletivo')[1].options[1].title).toBe(
       'Ensino fundamental completo e entrando no ensino médio no 1º ano',
     );
     // The TAB of the news soundtrack is the only control character in the six catalogues.
-    // eslint-disable-next-line no-control-regex -- control characters are what it looks for
-    const withControls = kindCatalogues.flatMap((c) => textsOf(c)).filter(({ text }) => /[\u0000-\u001f\u007f]/.test(text));
-    expect(withControls.map(({ text }) => text)).toEqual(Array(3).fill('Trilha sonora animada e sutil.\tVolume mais baixo que o da locução'));
+    const withControls = kindCatalogues
+      .flatMap((c) => textsOf(c))
+      // eslint-disable-next-line no-control-regex -- control characters are what it looks for
+      .filter(({ text }) => /[\u0000-\u001f\u007f]/.test(text));
+    expect(withControls.map(({ text }) => text)).toEqual(
+      Array(3).fill('Trilha sonora animada e sutil.\tVolume mais baixo que o da locução'),
+    );
   });
 
   it('"curso" and "edital" share options and keywords slot by slot, but for one option title', () => {
@@ -215,7 +231,9 @@ describe('catalogue particulars', () => {
     const edital = catalogueOf('edital');
     curso.forEach((m, slot) => {
       expect(edital[slot].options.map((o) => o.keywords)).toEqual(m.options.map((o) => o.keywords));
-      const differing = m.options.flatMap((o, i) => (edital[slot].options[i].title === o.title ? [] : [[o.title, edital[slot].options[i].title]]));
+      const differing = m.options.flatMap((o, i) =>
+        edital[slot].options[i].title === o.title ? [] : [[o.title, edital[slot].options[i].title]],
+      );
       expect(differing).toEqual(slot === 0 ? [['Cursos Normais', 'Cursos avulsos']] : []);
     });
     expect(curso[0].options[0].images).toHaveLength(4);
@@ -224,7 +242,9 @@ describe('catalogue particulars', () => {
 
   it('options without keywords in the event and news catalogues', () => {
     const bare = (kind: PieceKind) =>
-      catalogueOf(kind).flatMap((m, slot) => m.options.filter((o) => o.keywords.length === 0).map((o) => [slot, o.title, o.images]));
+      catalogueOf(kind).flatMap((m, slot) =>
+        m.options.filter((o) => o.keywords.length === 0).map((o) => [slot, o.title, o.images]),
+      );
     expect(bare('eventoCulturalEsportivo')).toEqual([
       [2, 'Qual ginásio?', ['Imagem do ginásio ou local da ação']],
       [4, 'Início do evento', ['Texto no vídeo com as datas mais importantes']],
@@ -297,6 +317,13 @@ describe('catalogueForKind', () => {
   });
 
   it('pieceKinds holds the six values in order', () => {
-    expect(pieceKinds).toEqual(['curso', 'edital', 'processoSeletivo', 'eventoCientifico', 'eventoCulturalEsportivo', 'noticias']);
+    expect(pieceKinds).toEqual([
+      'curso',
+      'edital',
+      'processoSeletivo',
+      'eventoCientifico',
+      'eventoCulturalEsportivo',
+      'noticias',
+    ]);
   });
 });

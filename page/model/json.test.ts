@@ -11,19 +11,22 @@ const optionKeys = ['selected', 'title', 'keywords', 'images'];
 const keyOrder = (list: ModuleList) => list.map((m) => [Object.keys(m), m.options.map((o) => Object.keys(o))]);
 
 describe('module list JSON text', () => {
-  it.each(pieceKinds.map((kind, i) => [kind, kindCatalogues[i]] as const))('%s round-trips exactly', (_kind, catalogue) => {
-    const text = moduleListToJson(catalogue);
-    // Compact: no white space between tokens.
-    expect(text).toBe(JSON.stringify(JSON.parse(text)));
-    expect(text.startsWith('[{"type":')).toBe(true);
-    // Accents and "º" stand as themselves; nothing is escaped as \uXXXX.
-    expect(text).not.toMatch(/\\u/);
-    const back = moduleListFromJson(text);
-    expect(back).toEqual(catalogue);
-    expect(keyOrder(back!)).toEqual(keyOrder(catalogue));
-    expect(back!.map((m) => 'audios' in m)).toEqual([true, false, true, false, true, false, false]);
-    expect(moduleListToJson(back!)).toBe(text);
-  });
+  it.each(pieceKinds.map((kind, i) => [kind, kindCatalogues[i]] as const))(
+    '%s round-trips exactly',
+    (_kind, catalogue) => {
+      const text = moduleListToJson(catalogue);
+      // Compact: no white space between tokens.
+      expect(text).toBe(JSON.stringify(JSON.parse(text)));
+      expect(text.startsWith('[{"type":')).toBe(true);
+      // Accents and "º" stand as themselves; nothing is escaped as \uXXXX.
+      expect(text).not.toMatch(/\\u/);
+      const back = moduleListFromJson(text);
+      expect(back).toEqual(catalogue);
+      expect(keyOrder(back!)).toEqual(keyOrder(catalogue));
+      expect(back!.map((m) => 'audios' in m)).toEqual([true, false, true, false, true, false, false]);
+      expect(moduleListToJson(back!)).toBe(text);
+    },
+  );
 
   it('writes the untouched "Outros" in its exact form', () => {
     const curso = kindCatalogues[0];
@@ -69,7 +72,12 @@ describe('module list JSON text', () => {
     const catalogue = kindCatalogues[2];
     const reordered = [...catalogue].reverse().map((m) => {
       const rebuilt: Record<string, unknown> = {
-        options: m.options.map((o) => ({ images: o.images, keywords: o.keywords, title: o.title, selected: o.selected })),
+        options: m.options.map((o) => ({
+          images: o.images,
+          keywords: o.keywords,
+          title: o.title,
+          selected: o.selected,
+        })),
         sketch: m.sketch,
         title: m.title,
         text_color: m.text_color,

@@ -13,7 +13,9 @@ export function hostEventsAvailable(): boolean {
 }
 
 function payloadOf(data: unknown): unknown {
-  return data !== null && typeof data === 'object' && 'payload' in data ? (data as { payload: unknown }).payload : undefined;
+  return data !== null && typeof data === 'object' && 'payload' in data
+    ? (data as { payload: unknown }).payload
+    : undefined;
 }
 
 /**

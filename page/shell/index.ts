@@ -4,7 +4,15 @@ export * from './widgets';
 export * from './frames';
 export { hostInternals, invoke, manageWindow, type QuilloryInternals, type WindowOperation } from './bridge';
 export { hostEventsAvailable, listenHostEvent, type StopListening } from './hostEvents';
-export { clearStorage, readStored, removeStored, storageKeys, storeStep, writeStored, type StorageKey } from './storage';
+export {
+  clearStorage,
+  readStored,
+  removeStored,
+  storageKeys,
+  storeStep,
+  writeStored,
+  type StorageKey,
+} from './storage';
 export { currentWindow, type WindowHandle } from './windowHandle';
 export { bindTitleBarButtons } from './titlebar/bindTitleBarButtons';
 export { mergeClassNames, type ClassNamePart } from './mergeClassNames';

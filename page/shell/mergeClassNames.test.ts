@@ -9,8 +9,10 @@ describe('mergeClassNames', () => {
     [['pl-6', 'px-4'], 'px-4'],
     [['bg-white', 'data-[state=checked]:bg-primary'], 'bg-white data-[state=checked]:bg-primary'],
     [['data-[state=checked]:bg-primary', 'bg-white'], 'data-[state=checked]:bg-primary bg-white'],
-    [['rounded-lg border bg-card text-card-foreground shadow-sm', 'bg-neutral-300'],
-      'rounded-lg border text-card-foreground shadow-sm bg-neutral-300'],
+    [
+      ['rounded-lg border bg-card text-card-foreground shadow-sm', 'bg-neutral-300'],
+      'rounded-lg border text-card-foreground shadow-sm bg-neutral-300',
+    ],
     [['border', 'border-l-4'], 'border border-l-4'],
     [['border-l-4', 'border'], 'border'],
     [['leading-none', 'text-2xl'], 'text-2xl'],
@@ -26,8 +28,8 @@ describe('mergeClassNames', () => {
   });
 
   it('takes lists, records, numbers and skips empty values', () => {
-    expect(
-      mergeClassNames('a', ['b', ['c', null]], { d: true, e: false }, 0, 7, undefined, false, '', 'f'),
-    ).toBe('a b c d 7 f');
+    expect(mergeClassNames('a', ['b', ['c', null]], { d: true, e: false }, 0, 7, undefined, false, '', 'f')).toBe(
+      'a b c d 7 f',
+    );
   });
 });

@@ -25,10 +25,10 @@ std::optional<shell::Error> hostSetup(shell::Application& app) {
     auto main = app.getWindow("main");
     if (!main) shell::fatalError("no window labelled \"main\"");
 
-    auto joinHandle = shell::spawn([splashscreen = std::move(*splashscreen),
-                                    main = std::move(*main)] {
-        hostStartupTask(splashscreen, main);
-    });
+    auto joinHandle =
+        shell::spawn([splashscreen = std::move(*splashscreen), main = std::move(*main)] {
+            hostStartupTask(splashscreen, main);
+        });
     (void)joinHandle;  // dropped: the task runs detached
     return std::nullopt;
 }

@@ -50,9 +50,9 @@ std::optional<AssetResponse> serveAsset(const EmbeddedAssetTable& table, std::st
             const std::string p = escapeControls(req.path);
             log("Asset `" + p + "` not found; fallback to " + p + ".html\n");
         }
-        for (std::string candidate : {normaliseKey(req.path + ".html"),
-                                      normaliseKey(req.path + "/index.html"),
-                                      std::string("/index.html")}) {
+        for (std::string candidate :
+             {normaliseKey(req.path + ".html"), normaliseKey(req.path + "/index.html"),
+              std::string("/index.html")}) {
             bytes = table.lookup(candidate);
             if (bytes) {
                 key = std::move(candidate);

@@ -18,27 +18,46 @@ namespace {
 // ---- Tables -----------------------------------------------------------------------------------
 
 constexpr std::array<WindowOp, kWindowOpCount> kAllOps = {
-    WindowOp::ScaleFactor,   WindowOp::InnerPosition,   WindowOp::OuterPosition,
-    WindowOp::InnerSize,     WindowOp::OuterSize,       WindowOp::IsFullscreen,
-    WindowOp::IsMinimized,   WindowOp::IsMaximized,     WindowOp::IsFocused,
-    WindowOp::IsDecorated,   WindowOp::IsResizable,     WindowOp::IsMaximizable,
-    WindowOp::IsMinimizable, WindowOp::IsClosable,      WindowOp::IsVisible,
-    WindowOp::Title,         WindowOp::CurrentMonitor,  WindowOp::PrimaryMonitor,
-    WindowOp::AvailableMonitors, WindowOp::Theme,
-    WindowOp::Maximize,      WindowOp::Unmaximize,      WindowOp::ToggleMaximize,
-    WindowOp::Minimize,      WindowOp::Unminimize,      WindowOp::Show,
-    WindowOp::Hide,          WindowOp::Close,           WindowOp::StartDragging,
+    WindowOp::ScaleFactor,
+    WindowOp::InnerPosition,
+    WindowOp::OuterPosition,
+    WindowOp::InnerSize,
+    WindowOp::OuterSize,
+    WindowOp::IsFullscreen,
+    WindowOp::IsMinimized,
+    WindowOp::IsMaximized,
+    WindowOp::IsFocused,
+    WindowOp::IsDecorated,
+    WindowOp::IsResizable,
+    WindowOp::IsMaximizable,
+    WindowOp::IsMinimizable,
+    WindowOp::IsClosable,
+    WindowOp::IsVisible,
+    WindowOp::Title,
+    WindowOp::CurrentMonitor,
+    WindowOp::PrimaryMonitor,
+    WindowOp::AvailableMonitors,
+    WindowOp::Theme,
+    WindowOp::Maximize,
+    WindowOp::Unmaximize,
+    WindowOp::ToggleMaximize,
+    WindowOp::Minimize,
+    WindowOp::Unminimize,
+    WindowOp::Show,
+    WindowOp::Hide,
+    WindowOp::Close,
+    WindowOp::StartDragging,
     WindowOp::InternalToggleMaximize,
 };
 
 // Indexed by WindowOp.
 constexpr std::array<std::string_view, kWindowOpCount> kOpNames = {
-    "scaleFactor",   "innerPosition",  "outerPosition",  "innerSize",       "outerSize",
-    "isFullscreen",  "isMinimized",    "isMaximized",    "isFocused",       "isDecorated",
-    "isResizable",   "isMaximizable",  "isMinimizable",  "isClosable",      "isVisible",
-    "title",         "currentMonitor", "primaryMonitor", "availableMonitors", "theme",
-    "maximize",      "unmaximize",     "toggleMaximize", "minimize",        "unminimize",
-    "show",          "hide",           "close",          "startDragging",   "__toggleMaximize",
+    "scaleFactor",  "innerPosition",  "outerPosition",  "innerSize",         "outerSize",
+    "isFullscreen", "isMinimized",    "isMaximized",    "isFocused",         "isDecorated",
+    "isResizable",  "isMaximizable",  "isMinimizable",  "isClosable",        "isVisible",
+    "title",        "currentMonitor", "primaryMonitor", "availableMonitors", "theme",
+    "maximize",     "unmaximize",     "toggleMaximize", "minimize",          "unminimize",
+    "show",         "hide",           "close",          "startDragging",     "__toggleMaximize",
 };
 
 // Window operation types the host knows but does not serve, with their own refusal names.
@@ -111,15 +130,23 @@ std::string jsonQuoted(std::string_view s) {
 // floating point `1.5`, string "x", sequence, map.
 std::string describe(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return v.get<bool>() ? "boolean `true`" : "boolean `false`";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return v.get<bool>() ? "boolean `true`" : "boolean `false`";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
-        case json::value_t::number_float: return "floating point `" + v.dump() + "`";
-        case json::value_t::string: return "string " + jsonQuoted(v.get_ref<const std::string&>());
-        case json::value_t::array: return "sequence";
-        case json::value_t::object: return "map";
-        default: return "value";
+        case json::value_t::number_unsigned:
+            return "integer `" + v.dump() + "`";
+        case json::value_t::number_float:
+            return "floating point `" + v.dump() + "`";
+        case json::value_t::string:
+            return "string " + jsonQuoted(v.get_ref<const std::string&>());
+        case json::value_t::array:
+            return "sequence";
+        case json::value_t::object:
+            return "map";
+        default:
+            return "value";
     }
 }
 
@@ -250,9 +277,12 @@ void checkNesting(std::string_view text) {
             column = 0;
         }
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         if (c == '"') {
@@ -276,8 +306,8 @@ json parseMessage(std::string_view text) {
         // Syntax errors, and numbers too large for a double (out_of_range.406).
         std::string_view what = e.what();
         // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
-        if (auto close = what.find("] "); what.starts_with("[json.exception.") &&
-                                          close != std::string_view::npos) {
+        if (auto close = what.find("] ");
+            what.starts_with("[json.exception.") && close != std::string_view::npos) {
             what.remove_prefix(close + 2);
         }
         fail("invalid JSON: " + utf8Lossy(what));
@@ -400,11 +430,16 @@ Decoded decodeModule(Module module, std::string_view text) {
 
     ModuleResult r = [&]() -> ModuleResult {
         switch (module) {
-            case Module::App: return decodeApp(cmd);
-            case Module::Window: return decodeWindow(cmd, msg);
-            case Module::Shell: return decodeShell(cmd, msg);
-            case Module::Event: return decodeEvent(cmd, msg);
-            case Module::Notification: return decodeNotification(cmd);
+            case Module::App:
+                return decodeApp(cmd);
+            case Module::Window:
+                return decodeWindow(cmd, msg);
+            case Module::Shell:
+                return decodeShell(cmd, msg);
+            case Module::Event:
+                return decodeEvent(cmd, msg);
+            case Module::Notification:
+                return decodeNotification(cmd);
         }
         fail("unknown module");
     }();
@@ -439,11 +474,16 @@ Decoded decodeNoModule(std::string_view text) {
 
 std::string_view moduleName(Module m) {
     switch (m) {
-        case Module::App: return "App";
-        case Module::Window: return "Window";
-        case Module::Shell: return "Shell";
-        case Module::Event: return "Event";
-        case Module::Notification: return "Notification";
+        case Module::App:
+            return "App";
+        case Module::Window:
+            return "Window";
+        case Module::Shell:
+            return "Shell";
+        case Module::Event:
+            return "Event";
+        case Module::Notification:
+            return "Notification";
     }
     return "";
 }

@@ -38,12 +38,12 @@ std::string_view moduleName(Module m);
 // operation has been handed to the window.
 enum class WindowOp : std::uint8_t {
     // queries
-    ScaleFactor,        // number
-    InnerPosition,      // {x, y} of the client area's top-left corner, physical pixels
-    OuterPosition,      // {x, y} of the window's top-left corner, physical pixels
-    InnerSize,          // {width, height} of the client area, physical pixels
-    OuterSize,          // {width, height} of the whole window, physical pixels
-    IsFullscreen,       // boolean
+    ScaleFactor,    // number
+    InnerPosition,  // {x, y} of the client area's top-left corner, physical pixels
+    OuterPosition,  // {x, y} of the window's top-left corner, physical pixels
+    InnerSize,      // {width, height} of the client area, physical pixels
+    OuterSize,      // {width, height} of the whole window, physical pixels
+    IsFullscreen,   // boolean
     IsMinimized,
     IsMaximized,
     IsFocused,
@@ -61,7 +61,7 @@ enum class WindowOp : std::uint8_t {
     // actions
     Maximize,
     Unmaximize,
-    ToggleMaximize,          // restore when maximised, else maximise; ignores resizability
+    ToggleMaximize,  // restore when maximised, else maximise; ignores resizability
     Minimize,
     Unminimize,
     Show,
@@ -105,8 +105,8 @@ enum class ShellProgram { XdgOpen, Gio, Firefox, Chromium };
 std::string_view shellProgramName(ShellProgram p);
 
 struct ShellOpenRequest {
-    std::string path;                   // the address to open; check it with LinkScope first
-    std::optional<ShellProgram> with;   // none: the system's default handler for the scheme
+    std::string path;                  // the address to open; check it with LinkScope first
+    std::optional<ShellProgram> with;  // none: the system's default handler for the scheme
 };
 
 // Event names and window labels here hold only letters, digits, "-", "/", ":" and "_".

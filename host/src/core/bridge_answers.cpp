@@ -8,16 +8,20 @@ std::optional<Answer> answerWithoutWindow(const Request& request, const PackageI
                                           std::string_view shellVersion) {
     if (const auto* app = std::get_if<AppRequest>(&request)) {
         switch (app->command) {
-            case AppRequest::Command::GetAppVersion: return Answer::success(package.version);
-            case AppRequest::Command::GetAppName: return Answer::success(package.name);
+            case AppRequest::Command::GetAppVersion:
+                return Answer::success(package.version);
+            case AppRequest::Command::GetAppName:
+                return Answer::success(package.name);
             case AppRequest::Command::GetShellVersion:
                 return Answer::success(std::string(shellVersion));
         }
     }
     if (const auto* n = std::get_if<NotificationRequest>(&request)) {
         switch (n->command) {
-            case NotificationRequest::Command::IsPermissionGranted: return Answer::success(false);
-            case NotificationRequest::Command::RequestPermission: return Answer::success("denied");
+            case NotificationRequest::Command::IsPermissionGranted:
+                return Answer::success(false);
+            case NotificationRequest::Command::RequestPermission:
+                return Answer::success("denied");
         }
     }
     return std::nullopt;

@@ -19,9 +19,9 @@
 namespace quillory::core::bridge {
 
 struct EventDelivery {
-    std::string window;      // label of the window whose page registered the listener
-    std::uint32_t handler;   // that page's callback id
-    std::uint32_t eventId;   // the listener's id
+    std::string window;     // label of the window whose page registered the listener
+    std::uint32_t handler;  // that page's callback id
+    std::uint32_t eventId;  // the listener's id
     std::string event;
     nlohmann::json payload;
 };

@@ -35,15 +35,24 @@ WindowZone zoneAt(double px, double py, const OuterRect& r, int border) {
 
 std::string_view resizeCursorName(WindowZone z) {
     switch (z) {
-        case WindowZone::NorthWest: return "nw-resize";
-        case WindowZone::North: return "n-resize";
-        case WindowZone::NorthEast: return "ne-resize";
-        case WindowZone::West: return "w-resize";
-        case WindowZone::East: return "e-resize";
-        case WindowZone::SouthWest: return "sw-resize";
-        case WindowZone::South: return "s-resize";
-        case WindowZone::SouthEast: return "se-resize";
-        case WindowZone::Client: return "";
+        case WindowZone::NorthWest:
+            return "nw-resize";
+        case WindowZone::North:
+            return "n-resize";
+        case WindowZone::NorthEast:
+            return "ne-resize";
+        case WindowZone::West:
+            return "w-resize";
+        case WindowZone::East:
+            return "e-resize";
+        case WindowZone::SouthWest:
+            return "sw-resize";
+        case WindowZone::South:
+            return "s-resize";
+        case WindowZone::SouthEast:
+            return "se-resize";
+        case WindowZone::Client:
+            return "";
     }
     return "";
 }

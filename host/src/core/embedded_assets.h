@@ -20,7 +20,8 @@ struct EmbeddedAsset {
 class EmbeddedAssetTable {
 public:
     constexpr EmbeddedAssetTable() = default;
-    explicit constexpr EmbeddedAssetTable(std::span<const EmbeddedAsset> assets) : assets_(assets) {}
+    explicit constexpr EmbeddedAssetTable(std::span<const EmbeddedAsset> assets)
+        : assets_(assets) {}
 
     // The record under `key`, or nullptr.
     const EmbeddedAsset* find(std::string_view key) const;

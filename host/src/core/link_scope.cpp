@@ -71,7 +71,8 @@ bool LinkScope::matches(std::string_view address) const {
 
 std::string LinkScope::refusalText() const {
     return "failed to open: Scoped command argument at position 0 was found, but failed regex "
-           "validation " + pattern_;
+           "validation " +
+           pattern_;
 }
 
 std::string openFailureText(std::string_view systemText) {

@@ -11,7 +11,8 @@ namespace quillory::core {
 
 // "mailto:", "tel:", "http://" or "https://", at least one word character, then at least one
 // more character that is not a line break.
-inline constexpr std::string_view kLinkOpenPattern = R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)";
+inline constexpr std::string_view kLinkOpenPattern =
+    R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)";
 
 // A compiled scope pattern (PCRE2, UTF with Unicode properties: \w is a letter or digit of any
 // script, or "_"; "." is anything but "\n"). Matching is bounded by match, depth and heap

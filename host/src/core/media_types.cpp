@@ -42,8 +42,14 @@ constexpr std::array kSignatures{
     Signature{0, "wOF2"sv, "application/font-woff"sv},
     Signature{0, "\x00\x01\x00\x00\x00"sv, "application/font-sfnt"sv},
     Signature{0, "OTTO"sv, "application/font-sfnt"sv},
-    Signature{0, "\x00" "asm"sv, "application/wasm"sv},
-    Signature{0, "\x7F" "ELF"sv, "application/x-executable"sv},
+    Signature{0,
+              "\x00"
+              "asm"sv,
+              "application/wasm"sv},
+    Signature{0,
+              "\x7F"
+              "ELF"sv,
+              "application/x-executable"sv},
     Signature{0, "MZ"sv, "application/vnd.microsoft.portable-executable"sv},
 };
 
@@ -58,15 +64,21 @@ struct Extension {
 };
 
 constexpr std::array kExtensions{
-    Extension{"css"sv, "text/css"sv},         Extension{"less"sv, "text/css"sv},
-    Extension{"sass"sv, "text/css"sv},        Extension{"styl"sv, "text/css"sv},
-    Extension{"csv"sv, "text/csv"sv},         Extension{"html"sv, "text/html"sv},
+    Extension{"css"sv, "text/css"sv},
+    Extension{"less"sv, "text/css"sv},
+    Extension{"sass"sv, "text/css"sv},
+    Extension{"styl"sv, "text/css"sv},
+    Extension{"csv"sv, "text/csv"sv},
+    Extension{"html"sv, "text/html"sv},
     Extension{"ico"sv, "image/vnd.microsoft.icon"sv},
-    Extension{"js"sv, "text/javascript"sv},   Extension{"mjs"sv, "text/javascript"sv},
+    Extension{"js"sv, "text/javascript"sv},
+    Extension{"mjs"sv, "text/javascript"sv},
     Extension{"json"sv, "application/json"sv},
     Extension{"jsonld"sv, "application/ld+json"sv},
-    Extension{"mp4"sv, "video/mp4"sv},        Extension{"bin"sv, "application/octet-stream"sv},
-    Extension{"rtf"sv, "application/rtf"sv},  Extension{"svg"sv, "image/svg+xml"sv},
+    Extension{"mp4"sv, "video/mp4"sv},
+    Extension{"bin"sv, "application/octet-stream"sv},
+    Extension{"rtf"sv, "application/rtf"sv},
+    Extension{"svg"sv, "image/svg+xml"sv},
     Extension{"txt"sv, "text/plain"sv},
 };
 

@@ -18,17 +18,21 @@ std::size_t validSequence(std::span<const std::uint8_t> b, std::size_t i, std::s
     if (c >= 0xC2 && c <= 0xDF) {
         need = 1;
     } else if (c == 0xE0) {
-        need = 2; lo = 0xA0;
+        need = 2;
+        lo = 0xA0;
     } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
         need = 2;
     } else if (c == 0xED) {
-        need = 2; hi = 0x9F;
+        need = 2;
+        hi = 0x9F;
     } else if (c == 0xF0) {
-        need = 3; lo = 0x90;
+        need = 3;
+        lo = 0x90;
     } else if (c >= 0xF1 && c <= 0xF3) {
         need = 3;
     } else if (c == 0xF4) {
-        need = 3; hi = 0x8F;
+        need = 3;
+        hi = 0x8F;
     } else {
         return 0;
     }
@@ -91,8 +95,8 @@ std::string percentDecodeLossy(std::string_view s) {
 std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
     if (i >= s.size()) return 0;
     std::size_t bad = 1;
-    const std::size_t n = validSequence(
-        {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}, i, bad);
+    const std::size_t n =
+        validSequence({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}, i, bad);
     return n ? n : 1;
 }
 

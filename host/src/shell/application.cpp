@@ -136,11 +136,13 @@ std::optional<Error> Builder::run(HostContext context) {
         releaseNatives(*state);
     });
 
-    const GCharPtr dataDir(g_build_filename(g_get_user_data_dir(), cfg.identifier.c_str(), nullptr));
-    const GCharPtr cacheDir(g_build_filename(g_get_user_cache_dir(), cfg.identifier.c_str(), nullptr));
-    state->dataManager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
-        WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", dataDir.get(),
-        "base-cache-directory", cacheDir.get(), nullptr));
+    const GCharPtr dataDir(
+        g_build_filename(g_get_user_data_dir(), cfg.identifier.c_str(), nullptr));
+    const GCharPtr cacheDir(
+        g_build_filename(g_get_user_cache_dir(), cfg.identifier.c_str(), nullptr));
+    state->dataManager = WEBKIT_WEBSITE_DATA_MANAGER(
+        g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", dataDir.get(),
+                     "base-cache-directory", cacheDir.get(), nullptr));
     state->webContext = webkit_web_context_new_with_website_data_manager(state->dataManager);
     if (!state->webContext) {
         return Error{"WebContextCreation", "the web view environment could not be created"};

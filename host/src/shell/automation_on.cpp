@@ -1,4 +1,5 @@
-// The test build's automation hook (quillory-automation): WebDriver sessions drive the first window.
+// The test build's automation hook (quillory-automation): WebDriver sessions drive the first
+// window.
 #include "shell/automation.h"
 
 #include <gtk/gtk.h>
@@ -39,10 +40,9 @@ void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gp
     webkit_application_info_set_version(info, source->major, source->minor, source->micro);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
-    g_signal_connect_data(session, "create-web-view", G_CALLBACK(onCreateWebView),
-                          new SessionState{source},
-                          [](gpointer p, GClosure*) { delete static_cast<SessionState*>(p); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        session, "create-web-view", G_CALLBACK(onCreateWebView), new SessionState{source},
+        [](gpointer p, GClosure*) { delete static_cast<SessionState*>(p); }, GConnectFlags(0));
 }
 
 void onViewClose(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
@@ -62,9 +62,9 @@ void allowSessions(WebKitWebContext* context, const HostConfig& config,
     source->minor = minor;
     source->micro = micro;
     webkit_web_context_set_automation_allowed(context, TRUE);
-    g_signal_connect_data(context, "automation-started", G_CALLBACK(onAutomationStarted), source,
-                          [](gpointer p, GClosure*) { delete static_cast<SessionSource*>(p); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        context, "automation-started", G_CALLBACK(onAutomationStarted), source,
+        [](gpointer p, GClosure*) { delete static_cast<SessionSource*>(p); }, GConnectFlags(0));
 }
 
 void closeWithSession(WebKitWebView* view, GtkWindow* window) {

@@ -63,8 +63,8 @@ void deliver(const Application& app, const std::vector<bridge::EventDelivery>& d
         const std::string script =
             "window.__QUILLORY_INTERNALS__ && window.__QUILLORY_INTERNALS__.runCallback(" +
             std::to_string(d.handler) + ", " + jsonText(event) + ");";
-        webkit_web_view_evaluate_javascript(window->webView(), script.c_str(), -1, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr);
+        webkit_web_view_evaluate_javascript(window->webView(), script.c_str(), -1, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
     }
 }
 
@@ -74,8 +74,10 @@ void deliver(const Application& app, const std::vector<bridge::EventDelivery>& d
 // a command shell. The address has passed the scope, so it begins with a scheme, never "-".
 std::vector<std::string> programArgv(bridge::ShellProgram program, const std::string& address) {
     switch (program) {
-        case bridge::ShellProgram::Gio: return {"gio", "open", address};
-        default: return {std::string(bridge::shellProgramName(program)), address};
+        case bridge::ShellProgram::Gio:
+            return {"gio", "open", address};
+        default:
+            return {std::string(bridge::shellProgramName(program)), address};
     }
 }
 
@@ -93,8 +95,8 @@ bridge::Answer openAddress(const core::LinkScope& scope, const bridge::ShellOpen
         argv.reserve(args.size() + 1);
         for (const auto& a : args) argv.push_back(const_cast<gchar*>(a.c_str()));
         argv.push_back(nullptr);
-        opened = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                               nullptr, nullptr, &error);
+        opened = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                               nullptr, &error);
     }
     const GErrorPtr failure(error);
     if (!opened) {
@@ -106,9 +108,11 @@ bridge::Answer openAddress(const core::LinkScope& scope, const bridge::ShellOpen
 
 // ---- Requests ---------------------------------------------------------------------------------
 
-void runWindowRequest(const Application& app, PageMessage& message, const bridge::WindowRequest& req) {
-    std::optional<WindowHandle> target =
-        req.targetsSender() ? std::optional<WindowHandle>(message.sender()) : app.getWindow(req.label);
+void runWindowRequest(const Application& app, PageMessage& message,
+                      const bridge::WindowRequest& req) {
+    std::optional<WindowHandle> target = req.targetsSender()
+                                             ? std::optional<WindowHandle>(message.sender())
+                                             : app.getWindow(req.label);
     if (!target || !target->isOpen()) {
         message.reject(std::string(bridge::kWebviewNotFound));
         return;
@@ -200,7 +204,8 @@ void handlePageMessage(Application& app, PageMessage message) {
         return;
     }
 
-    const auto envelope = envelopeOf(json::parse(message.body(), nullptr, /*allow_exceptions=*/false));
+    const auto envelope =
+        envelopeOf(json::parse(message.body(), nullptr, /*allow_exceptions=*/false));
     if (!envelope) {
         message.reject(kMalformedEnvelope);
         return;
@@ -226,11 +231,13 @@ void emitToWindow(Application& app, const WindowHandle& window, std::string_view
                   nlohmann::json payload) {
     bridge::EventEmitRequest req{std::string(event), window.label(), std::move(payload)};
     auto deliveries = app.events().emit(req);
-    std::erase_if(deliveries, [&](const bridge::EventDelivery& d) { return d.window != window.label(); });
+    std::erase_if(deliveries,
+                  [&](const bridge::EventDelivery& d) { return d.window != window.label(); });
     deliver(app, deliveries);
 }
 
-void handleFileDrop(Application& app, const WindowHandle& window, const std::vector<std::string>& paths) {
+void handleFileDrop(Application& app, const WindowHandle& window,
+                    const std::vector<std::string>& paths) {
     json list = json::array();
     for (const auto& p : paths) list.push_back(core::utf8Lossy(p));
     bridge::EventEmitRequest drop{kFileDropEvent, window.label(), {{"paths", std::move(list)}}};

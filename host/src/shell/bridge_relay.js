@@ -13,8 +13,8 @@
   'use strict';
 
   var handlers = (window.webkit && window.webkit.messageHandlers) || {};
-  var bridge = handlers.quillory;             // answers each request once
-  var notices = handlers['quillory-notice'];  // the page-load notice: no answer at all
+  var bridge = handlers.quillory; // answers each request once
+  var notices = handlers['quillory-notice']; // the page-load notice: no answer at all
 
   function errorText(error) {
     if (typeof error === 'string') return error;
@@ -24,7 +24,7 @@
 
   function answer(id, value) {
     document.dispatchEvent(
-      new CustomEvent('quillory:bridge-answer', { detail: JSON.stringify({ id: id, answer: value }) })
+      new CustomEvent('quillory:bridge-answer', { detail: JSON.stringify({ id: id, answer: value }) }),
     );
   }
 
@@ -34,8 +34,7 @@
     if (module !== null) return false;
     try {
       var message = JSON.parse(text);
-      return !!message && typeof message === 'object' && !Array.isArray(message) &&
-        message.cmd === '__initialized';
+      return !!message && typeof message === 'object' && !Array.isArray(message) && message.cmd === '__initialized';
     } catch (error) {
       return false;
     }
@@ -65,7 +64,7 @@
       },
       function (error) {
         answer(id, { error: errorText(error) });
-      }
+      },
     );
   });
 

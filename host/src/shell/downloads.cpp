@@ -45,15 +45,16 @@ std::string numberedName(std::string_view name, unsigned n) {
            std::string(name.substr(cut));
 }
 
-std::optional<std::string> reserveDownloadPath(const std::string& folder, std::string_view suggested,
-                                               std::string* error) {
+std::optional<std::string> reserveDownloadPath(const std::string& folder,
+                                               std::string_view suggested, std::string* error) {
     if (g_mkdir_with_parents(folder.c_str(), 0755) != 0) {
         if (error) *error = "cannot create " + folder + ": " + std::strerror(errno);
         return std::nullopt;
     }
     const std::string name = safeDownloadName(suggested);
     for (unsigned n = 0; n < 10000; ++n) {
-        const GCharPtr path(g_build_filename(folder.c_str(), numberedName(name, n).c_str(), nullptr));
+        const GCharPtr path(
+            g_build_filename(folder.c_str(), numberedName(name, n).c_str(), nullptr));
         std::string candidate(path.get());
         // O_EXCL: the name is ours only if we created it, also against another process.
         const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -148,7 +149,8 @@ gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
 }
 
 void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {
-    auto* st = new DownloadState{*static_cast<std::shared_ptr<DownloadOutcomeSink>*>(data), {}, false};
+    auto* st =
+        new DownloadState{*static_cast<std::shared_ptr<DownloadOutcomeSink>*>(data), {}, false};
     g_object_set_data_full(G_OBJECT(download), "quillory-download", st,
                            [](gpointer p) { delete static_cast<DownloadState*>(p); });
     g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), nullptr);
@@ -159,13 +161,12 @@ void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer dat
 }  // namespace
 
 void handleDownloads(WebKitWebContext* context, DownloadOutcomeSink sink) {
-    g_signal_connect_data(context, "download-started", G_CALLBACK(onDownloadStarted),
-                          new std::shared_ptr<DownloadOutcomeSink>(
-                              std::make_shared<DownloadOutcomeSink>(std::move(sink))),
-                          [](gpointer p, GClosure*) {
-                              delete static_cast<std::shared_ptr<DownloadOutcomeSink>*>(p);
-                          },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        context, "download-started", G_CALLBACK(onDownloadStarted),
+        new std::shared_ptr<DownloadOutcomeSink>(
+            std::make_shared<DownloadOutcomeSink>(std::move(sink))),
+        [](gpointer p, GClosure*) { delete static_cast<std::shared_ptr<DownloadOutcomeSink>*>(p); },
+        GConnectFlags(0));
 }
 
 }  // namespace quillory::shell

@@ -26,16 +26,17 @@ std::string numberedName(std::string_view name, unsigned n);
 // Creates `folder` when missing and reserves in it the first free name of the series above by
 // creating that file empty; the full path, or nothing (with `error` set) when nothing could be
 // created.
-std::optional<std::string> reserveDownloadPath(const std::string& folder, std::string_view suggested,
+std::optional<std::string> reserveDownloadPath(const std::string& folder,
+                                               std::string_view suggested,
                                                std::string* error = nullptr);
 
 // How one download ended, for the page that started it: exactly one of these per download.
 struct DownloadOutcome {
-    bool finished = false;   // the whole file is in place
-    std::string name;        // the name the web view suggested (what the page gave, after its last "/")
-    std::string path;        // finished: the full saved path
-    std::string folder;      // failed: the folder it was to go to
-    std::string reason;      // failed: why
+    bool finished = false;  // the whole file is in place
+    std::string name;    // the name the web view suggested (what the page gave, after its last "/")
+    std::string path;    // finished: the full saved path
+    std::string folder;  // failed: the folder it was to go to
+    std::string reason;  // failed: why
 };
 
 // Called on the main thread with the web view that started the download (nothing when WebKit

@@ -29,7 +29,8 @@ std::vector<std::string> filePaths(GtkSelectionData* data) {
     return paths;
 }
 
-void take(GdkDragContext* context, guint time, DropHandler& handler, std::vector<std::string> paths) {
+void take(GdkDragContext* context, guint time, DropHandler& handler,
+          std::vector<std::string> paths) {
     gtk_drag_finish(context, TRUE, FALSE, time);
     handler(std::move(paths));
 }
@@ -56,7 +57,8 @@ void onDataReceived(GtkWidget* view, GdkDragContext* context, gint, gint, GtkSel
                            new std::vector<std::string>(std::move(paths)), freePaths);
 }
 
-gboolean onDrop(GtkWidget* view, GdkDragContext* context, gint, gint, guint time, gpointer handler) {
+gboolean onDrop(GtkWidget* view, GdkDragContext* context, gint, gint, guint time,
+                gpointer handler) {
     if (auto* paths = static_cast<std::vector<std::string>*>(
             g_object_get_data(G_OBJECT(context), kPathsKey))) {
         std::vector<std::string> taken = std::move(*paths);
@@ -80,9 +82,9 @@ gboolean onDrop(GtkWidget* view, GdkDragContext* context, gint, gint, guint time
 void takeFileDrops(GtkWidget* view, DropHandler onDropped) {
     auto* handler = new DropHandler(std::move(onDropped));
     g_signal_connect(view, "drag-data-received", G_CALLBACK(onDataReceived), handler);
-    g_signal_connect_data(view, "drag-drop", G_CALLBACK(onDrop), handler,
-                          [](gpointer p, GClosure*) { delete static_cast<DropHandler*>(p); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        view, "drag-drop", G_CALLBACK(onDrop), handler,
+        [](gpointer p, GClosure*) { delete static_cast<DropHandler*>(p); }, GConnectFlags(0));
 }
 
 }  // namespace quillory::shell

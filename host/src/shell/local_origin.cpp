@@ -17,11 +17,11 @@ namespace {
 void serveLocalRequest(WebKitURISchemeRequest* request, gpointer data) {
     const auto* state = static_cast<const ApplicationState*>(data);
     const char* uri = webkit_uri_scheme_request_get_uri(request);
-    auto response = core::serveAsset(state->context.assets, uri, kLocalOrigin,
-                                     [](std::string_view line) {
-                                         std::fwrite(line.data(), 1, line.size(), stderr);
-                                         std::fflush(stderr);
-                                     });
+    auto response =
+        core::serveAsset(state->context.assets, uri, kLocalOrigin, [](std::string_view line) {
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fflush(stderr);
+        });
     if (!response) {
         const GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s not found", uri));
         webkit_uri_scheme_request_finish_error(request, error.get());

@@ -22,9 +22,9 @@ std::optional<Error> MainLoopQueue::post(std::function<void()> operation) {
         scheduled_ = true;
         // The source holds a reference to the queue until it has run.
         auto* keep = new std::shared_ptr<MainLoopQueue>(self_.lock());
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT, reinterpret_cast<GSourceFunc>(&MainLoopQueue::drain), keep,
-            [](gpointer p) { delete static_cast<std::shared_ptr<MainLoopQueue>*>(p); });
+        g_idle_add_full(G_PRIORITY_DEFAULT, reinterpret_cast<GSourceFunc>(&MainLoopQueue::drain),
+                        keep,
+                        [](gpointer p) { delete static_cast<std::shared_ptr<MainLoopQueue>*>(p); });
     }
     return std::nullopt;
 }

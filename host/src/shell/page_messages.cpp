@@ -17,7 +17,7 @@ struct PageReplyState {
     std::shared_ptr<MainLoopQueue> loop;
     std::atomic<bool> answered{false};
 
-    ~PageReplyState() {  // main thread: see makePageReply
+    ~PageReplyState() {                            // main thread: see makePageReply
         webkit_script_message_reply_unref(reply);  // unanswered: settles with undefined
     }
 

@@ -33,7 +33,9 @@ class PageMessage {
 public:
     PageMessage(WindowHandle sender, std::string pageUrl, std::string body,
                 std::shared_ptr<PageReplyState> reply)
-        : sender_(std::move(sender)), pageUrl_(std::move(pageUrl)), body_(std::move(body)),
+        : sender_(std::move(sender)),
+          pageUrl_(std::move(pageUrl)),
+          body_(std::move(body)),
           reply_(std::move(reply)) {}
 
     const WindowHandle& sender() const { return sender_; }

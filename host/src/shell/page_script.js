@@ -14,8 +14,8 @@
 
   var DRAG_REGION = 'data-quillory-drag-region';
   var handlers = (window.webkit && window.webkit.messageHandlers) || {};
-  var frameBridge = handlers['quillory-frame'];  // a frame's requests: always refused
-  var pointer = handlers['quillory-pointer'];  // edge resizing; no answer, never the bridge's
+  var frameBridge = handlers['quillory-frame']; // a frame's requests: always refused
+  var pointer = handlers['quillory-pointer']; // edge resizing; no answer, never the bridge's
   var isTopFrame = window === window.top;
   function ignore() {}
 
@@ -35,19 +35,17 @@
 
   // ---- The way to the relay (top document) -------------------------------------------------
 
-  var pending = new Map();  // request id -> how to settle it
+  var pending = new Map(); // request id -> how to settle it
   var nextRequest = 1;
   var relayReady = false;
-  var queued = [];  // requests made before the relay said it is there
+  var queued = []; // requests made before the relay said it is there
 
   function toRelay(request) {
     if (!relayReady) {
       queued.push(request);
       return;
     }
-    document.dispatchEvent(
-      new CustomEvent('quillory:bridge-request', { detail: JSON.stringify(request) })
-    );
+    document.dispatchEvent(new CustomEvent('quillory:bridge-request', { detail: JSON.stringify(request) }));
   }
 
   if (isTopFrame) {
@@ -76,8 +74,7 @@
     if (module !== null) return false;
     try {
       var message = JSON.parse(text);
-      return !!message && typeof message === 'object' && !Array.isArray(message) &&
-        message.cmd === '__initialized';
+      return !!message && typeof message === 'object' && !Array.isArray(message) && message.cmd === '__initialized';
     } catch (error) {
       return false;
     }
@@ -165,7 +162,7 @@
       event.stopImmediatePropagation();
       windowOperation(event.detail === 2 ? '__toggleMaximize' : 'startDragging');
     },
-    true
+    true,
   );
 
   // ---- Edge resizing ---------------------------------------------------------------------------
@@ -178,14 +175,14 @@
       function () {
         pointer.postMessage('move');
       },
-      true
+      true,
     );
     window.addEventListener(
       'mousedown',
       function (event) {
         if (event.buttons === 1) pointer.postMessage('press');
       },
-      true
+      true,
     );
   }
 
@@ -278,4 +275,4 @@
     invoke('Dialog', { cmd: 'confirm', message: messageText(message) }).catch(ignore);
     return false;
   };
-})
+});

@@ -70,7 +70,8 @@ struct PointerState {
 };
 
 PointerState* stateOf(WebKitWebView* view) {
-    return view ? static_cast<PointerState*>(g_object_get_data(G_OBJECT(view), kStateKey)) : nullptr;
+    return view ? static_cast<PointerState*>(g_object_get_data(G_OBJECT(view), kStateKey))
+                : nullptr;
 }
 
 void onCursorChanged(GdkWindow* window, GParamSpec*, gpointer data) {
@@ -188,9 +189,9 @@ void onPointerMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
     GdkWindow* top = gtk_widget_get_window(GTK_WIDGET(record->window));
     if (!buttonHeld(top, st->button)) return;
     // GDK lets go of the press's implicit grab and hands the drag to the window manager.
-    gtk_window_begin_resize_drag(record->window, static_cast<GdkWindowEdge>(zone), static_cast<gint>(st->button),
-                                 static_cast<gint>(st->xRoot), static_cast<gint>(st->yRoot),
-                                 st->time);
+    gtk_window_begin_resize_drag(record->window, static_cast<GdkWindowEdge>(zone),
+                                 static_cast<gint>(st->button), static_cast<gint>(st->xRoot),
+                                 static_cast<gint>(st->yRoot), st->time);
 }
 
 }  // namespace
@@ -217,8 +218,9 @@ bool beginMoveFromLastPress(const WindowRecord& record) {
     if (!st || !st->pressed || !record.window) return false;
     GdkWindow* top = gtk_widget_get_window(GTK_WIDGET(record.window));
     if (!top || !buttonHeld(top, st->button)) return false;
-    gtk_window_begin_move_drag(record.window, static_cast<gint>(st->button), static_cast<gint>(st->xRoot),
-                               static_cast<gint>(st->yRoot), st->time);
+    gtk_window_begin_move_drag(record.window, static_cast<gint>(st->button),
+                               static_cast<gint>(st->xRoot), static_cast<gint>(st->yRoot),
+                               st->time);
     return true;
 }
 

@@ -30,8 +30,7 @@ void setCurrentThreadName(std::string name) {
 void reportFailure(std::string_view message, std::source_location where) {
     const std::string report = "thread '" + currentThreadName() + "' failed at " +
                                where.file_name() + ":" + std::to_string(where.line()) + ":" +
-                               std::to_string(where.column()) + ":\n" + std::string(message) +
-                               "\n";
+                               std::to_string(where.column()) + ":\n" + std::string(message) + "\n";
     std::fflush(stdout);
     std::fwrite(report.data(), 1, report.size(), stderr);
     std::fflush(stderr);

@@ -14,9 +14,8 @@ std::optional<Error> WindowHandle::dispatch(
 }
 
 std::optional<Error> WindowHandle::close() const {
-    return dispatch([](GtkWindow* window, WebKitWebView*) {
-        gtk_widget_destroy(GTK_WIDGET(window));
-    });
+    return dispatch(
+        [](GtkWindow* window, WebKitWebView*) { gtk_widget_destroy(GTK_WIDGET(window)); });
 }
 
 std::optional<Error> WindowHandle::show() const {

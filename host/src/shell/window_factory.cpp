@@ -75,10 +75,10 @@ void onPageNotice(WebKitUserContentManager*, WebKitJavascriptResult* result, gpo
 void connectMessages(WebKitUserContentManager* manager, const char* signal, const char* name,
                      GCallback callback, const std::shared_ptr<ApplicationState>& state,
                      const std::shared_ptr<WindowRecord>& record) {
-    g_signal_connect_data(manager, (std::string(signal) + "::" + name).c_str(), callback,
-                          new MessageSource{state, record},
-                          [](gpointer p, GClosure*) { delete static_cast<MessageSource*>(p); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        manager, (std::string(signal) + "::" + name).c_str(), callback,
+        new MessageSource{state, record},
+        [](gpointer p, GClosure*) { delete static_cast<MessageSource*>(p); }, GConnectFlags(0));
 }
 
 // ---- Windows ----------------------------------------------------------------------------------
@@ -146,8 +146,8 @@ void reviveAfterWebProcessEnds(WebKitWebView* view, std::string page) {
 
 // The page script with the window's label, and the bridge's relay in a world of its own, each
 // message handler of the bridge connected to its dispatch.
-GObjectPtr<WebKitUserContentManager> makeContentManager(const std::shared_ptr<ApplicationState>& state,
-                                                        const std::shared_ptr<WindowRecord>& record) {
+GObjectPtr<WebKitUserContentManager> makeContentManager(
+    const std::shared_ptr<ApplicationState>& state, const std::shared_ptr<WindowRecord>& record) {
     GObjectPtr<WebKitUserContentManager> contentManager(webkit_user_content_manager_new());
     WebKitUserContentManager* manager = contentManager.get();
 
@@ -156,9 +156,9 @@ GObjectPtr<WebKitUserContentManager> makeContentManager(const std::shared_ptr<Ap
         std::string(kPageScriptSource) + "(" +
         windowData.dump(-1, ' ', /*ensure_ascii=*/true, nlohmann::json::error_handler_t::replace) +
         ");";
-    WebKitUserScript* userScript = webkit_user_script_new(
-        script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* userScript =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, userScript);
     webkit_user_script_unref(userScript);
     // The bridge itself: the relay, in the top frame only, in a world of its own.
@@ -260,16 +260,18 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
     const GObjectPtr<WebKitUserContentManager> contentManager = makeContentManager(state, record);
 
     // Floating references sunk at once: this scope owns one of each until the window holds them.
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                              state->webContext, "user-content-manager",
-                                              contentManager.get(), "is-controlled-by-automation",
-                                              gboolean(automation::drives(state->context.config, def)),
-                                              nullptr));
-    if (!view) return Error{"WebViewCreation", "the web view of \"" + def.label + "\" could not be created"};
+    GtkWidget* view = GTK_WIDGET(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state->webContext, "user-content-manager",
+                     contentManager.get(), "is-controlled-by-automation",
+                     gboolean(automation::drives(state->context.config, def)), nullptr));
+    if (!view)
+        return Error{"WebViewCreation",
+                     "the web view of \"" + def.label + "\" could not be created"};
     const GObjectPtr<GtkWidget> ownedView(GTK_WIDGET(g_object_ref_sink(view)));
 
     GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    if (!widget) return Error{"WindowCreation", "the window \"" + def.label + "\" could not be created"};
+    if (!widget)
+        return Error{"WindowCreation", "the window \"" + def.label + "\" could not be created"};
     GtkWindow* window = GTK_WINDOW(widget);
 
     record->window = window;
@@ -296,10 +298,9 @@ std::optional<Error> createWindow(const std::shared_ptr<ApplicationState>& state
         std::lock_guard lock(state->windowsMutex);
         state->windows.push_back(record);
     }
-    g_signal_connect_data(widget, "destroy", G_CALLBACK(onWindowDestroyed),
-                          new DestroyContext{state, record},
-                          [](gpointer p, GClosure*) { delete static_cast<DestroyContext*>(p); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        widget, "destroy", G_CALLBACK(onWindowDestroyed), new DestroyContext{state, record},
+        [](gpointer p, GClosure*) { delete static_cast<DestroyContext*>(p); }, GConnectFlags(0));
 
     reviveAfterWebProcessEnds(WEBKIT_WEB_VIEW(view), pageUrl(def.page));
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), pageUrl(def.page).c_str());

@@ -118,7 +118,8 @@ std::optional<json> query(const WindowHandle& target, WindowOp op) {
     const WindowDefinition& def = target.definition();
     const int scale = scaleOf(window);
     switch (op) {
-        case WindowOp::ScaleFactor: return json(static_cast<double>(scale));
+        case WindowOp::ScaleFactor:
+            return json(static_cast<double>(scale));
         case WindowOp::InnerPosition: {
             const GdkRectangle r = innerRect(window);
             return core::bridge::positionJson(r.x * scale, r.y * scale);
@@ -135,35 +136,49 @@ std::optional<json> query(const WindowHandle& target, WindowOp op) {
             const GdkRectangle r = outerRect(window);
             return core::bridge::sizeJson(r.width * scale, r.height * scale);
         }
-        case WindowOp::IsFullscreen: return json(hasState(window, GDK_WINDOW_STATE_FULLSCREEN));
-        case WindowOp::IsMinimized: return json(hasState(window, GDK_WINDOW_STATE_ICONIFIED));
-        case WindowOp::IsMaximized: return json(gtk_window_is_maximized(window) != FALSE);
-        case WindowOp::IsFocused: return json(gtk_window_is_active(window) != FALSE);
-        case WindowOp::IsDecorated: return json(gtk_window_get_decorated(window) != FALSE);
+        case WindowOp::IsFullscreen:
+            return json(hasState(window, GDK_WINDOW_STATE_FULLSCREEN));
+        case WindowOp::IsMinimized:
+            return json(hasState(window, GDK_WINDOW_STATE_ICONIFIED));
+        case WindowOp::IsMaximized:
+            return json(gtk_window_is_maximized(window) != FALSE);
+        case WindowOp::IsFocused:
+            return json(gtk_window_is_active(window) != FALSE);
+        case WindowOp::IsDecorated:
+            return json(gtk_window_get_decorated(window) != FALSE);
         // The definition's flags: GTK's own resizable flag stays on for a full-screen window that
         // the user may not resize (the window manager is told instead).
-        case WindowOp::IsResizable: return json(def.resizable);
-        case WindowOp::IsMaximizable: return json(def.maximizable);
-        case WindowOp::IsMinimizable: return json(def.minimizable);
-        case WindowOp::IsClosable: return json(gtk_window_get_deletable(window) != FALSE);
-        case WindowOp::IsVisible: return json(gtk_widget_get_visible(GTK_WIDGET(window)) != FALSE);
+        case WindowOp::IsResizable:
+            return json(def.resizable);
+        case WindowOp::IsMaximizable:
+            return json(def.maximizable);
+        case WindowOp::IsMinimizable:
+            return json(def.minimizable);
+        case WindowOp::IsClosable:
+            return json(gtk_window_get_deletable(window) != FALSE);
+        case WindowOp::IsVisible:
+            return json(gtk_widget_get_visible(GTK_WIDGET(window)) != FALSE);
         case WindowOp::Title: {
             const char* title = gtk_window_get_title(window);
             return json(std::string(title ? title : ""));
         }
-        case WindowOp::CurrentMonitor: return monitorOrNull(currentMonitor(window));
+        case WindowOp::CurrentMonitor:
+            return monitorOrNull(currentMonitor(window));
         case WindowOp::PrimaryMonitor:
             return monitorOrNull(gdk_display_get_primary_monitor(displayOf(window)));
         case WindowOp::AvailableMonitors: {
             GdkDisplay* display = displayOf(window);
             std::vector<core::bridge::MonitorInfo> all;
             for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
-                if (GdkMonitor* m = gdk_display_get_monitor(display, i)) all.push_back(monitorInfo(m));
+                if (GdkMonitor* m = gdk_display_get_monitor(display, i))
+                    all.push_back(monitorInfo(m));
             }
             return core::bridge::monitorsJson(all);
         }
-        case WindowOp::Theme: return core::bridge::themeJson(darkTheme(def, window));
-        default: return std::nullopt;
+        case WindowOp::Theme:
+            return core::bridge::themeJson(darkTheme(def, window));
+        default:
+            return std::nullopt;
     }
 }
 
@@ -177,24 +192,41 @@ void carryOutWindowOp(const WindowHandle& target, WindowOp op,
     }
     GtkWindow* window = target.nativeWindow();
     switch (op) {
-        case WindowOp::Maximize: gtk_window_maximize(window); break;
-        case WindowOp::Unmaximize: gtk_window_unmaximize(window); break;
-        case WindowOp::ToggleMaximize: toggleMaximize(window); break;
+        case WindowOp::Maximize:
+            gtk_window_maximize(window);
+            break;
+        case WindowOp::Unmaximize:
+            gtk_window_unmaximize(window);
+            break;
+        case WindowOp::ToggleMaximize:
+            toggleMaximize(window);
+            break;
         case WindowOp::InternalToggleMaximize:
             if (target.definition().resizable) toggleMaximize(window);
             break;
-        case WindowOp::Minimize: gtk_window_iconify(window); break;
-        case WindowOp::Unminimize: gtk_window_deiconify(window); break;
-        case WindowOp::Show: gtk_widget_show(GTK_WIDGET(window)); break;
-        case WindowOp::Hide: gtk_widget_hide(GTK_WIDGET(window)); break;
-        case WindowOp::StartDragging: beginMoveFromLastPress(target.record()); break;
+        case WindowOp::Minimize:
+            gtk_window_iconify(window);
+            break;
+        case WindowOp::Unminimize:
+            gtk_window_deiconify(window);
+            break;
+        case WindowOp::Show:
+            gtk_widget_show(GTK_WIDGET(window));
+            break;
+        case WindowOp::Hide:
+            gtk_widget_hide(GTK_WIDGET(window));
+            break;
+        case WindowOp::StartDragging:
+            beginMoveFromLastPress(target.record());
+            break;
         case WindowOp::Close:
             // Answered first: the page may go with the window. The window goes from the main
             // loop, not from inside the handler of its own page's message.
             reply(core::bridge::actionDone());
             (void)target.close();
             return;
-        default: break;
+        default:
+            break;
     }
     reply(core::bridge::actionDone());
 }

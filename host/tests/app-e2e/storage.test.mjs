@@ -76,10 +76,16 @@ function waitForDisk(home, expected) {
   return waitUntil(
     async () => {
       const stored = await storedOnDisk(home);
-      return JSON.stringify(stored && Object.fromEntries(Object.entries(stored).sort())) ===
-        JSON.stringify(Object.fromEntries(Object.entries(expected).sort()));
+      return (
+        JSON.stringify(stored && Object.fromEntries(Object.entries(stored).sort())) ===
+        JSON.stringify(Object.fromEntries(Object.entries(expected).sort()))
+      );
     },
-    { timeout: 60_000, interval: 250, what: `the data folder to hold ${Object.keys(expected).join(', ') || 'nothing'}` },
+    {
+      timeout: 60_000,
+      interval: 250,
+      what: `the data folder to hold ${Object.keys(expected).join(', ') || 'nothing'}`,
+    },
   );
 }
 
@@ -131,7 +137,10 @@ describe('the storage across runs of the program', () => {
       try {
         await waitForScreen(second.driver, '/');
         assert.equal(await pathname(second.driver), '/');
-        assert.deepEqual(await kindChoices(second.driver), kinds.map((k) => k.label));
+        assert.deepEqual(
+          await kindChoices(second.driver),
+          kinds.map((k) => k.label),
+        );
         assert.deepEqual(await readStorage(second.driver), {});
         await waitForDisk(home, {});
         engine = descendantsOf(second.pid);
@@ -227,51 +236,62 @@ describe('a reload on a workflow screen', () => {
 });
 
 describe('a script larger than the web engine lets the storage hold', () => {
-  it('stays on the board with every draft and the order, says so, and leaves the storage as it was', { timeout: 600_000 }, async () => {
-    const home = await makeHome('quota');
-    const app = await startApp(home, { name: 'quota' });
-    const { driver } = app;
-    try {
-      await waitForScreen(driver, '/');
-      await link(driver, kinds[0].label).click();
-      await waitForScreen(driver, '/leads');
-      await openAllPanels(driver);
-      // Seven drafts of 190,000 characters, one of them above U+00FF ("€"): the engine counts such
-      // text at two bytes a character, so the list fits once ("leadsData") but not twice
-      // ("finalOrder").
-      await driver.executeScript(`
+  it(
+    'stays on the board with every draft and the order, says so, and leaves the storage as it was',
+    { timeout: 600_000 },
+    async () => {
+      const home = await makeHome('quota');
+      const app = await startApp(home, { name: 'quota' });
+      const { driver } = app;
+      try {
+        await waitForScreen(driver, '/');
+        await link(driver, kinds[0].label).click();
+        await waitForScreen(driver, '/leads');
+        await openAllPanels(driver);
+        // Seven drafts of 190,000 characters, one of them above U+00FF ("€"): the engine counts such
+        // text at two bytes a character, so the list fits once ("leadsData") but not twice
+        // ("finalOrder").
+        await driver.executeScript(`
         const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
         [...document.querySelectorAll('main textarea')].forEach((box, i) => {
           setValue.call(box, 'Rascunho ' + (i + 1) + ' (€): ' + 'ç'.repeat(190000));
           box.dispatchEvent(new Event('input', { bubbles: true }));
         });`);
-      await link(driver, 'Avançar').click();
-      await waitForScreen(driver, '/reorder');
-      await waitForBoard(driver);
-      const columns = await boardColumns(driver);
-      await driver.executeScript("window.__e2eLeads = localStorage.getItem('leadsData')");
+        await link(driver, 'Avançar').click();
+        await waitForScreen(driver, '/reorder');
+        await waitForBoard(driver);
+        const columns = await boardColumns(driver);
+        await driver.executeScript("window.__e2eLeads = localStorage.getItem('leadsData')");
 
-      await link(driver, 'Avançar').click();
-      const alert = await waitUntil(
-        () => driver.executeScript('return document.querySelector("[role=alert]")?.textContent'),
-        { what: 'the alert' },
-      ).catch(async (error) => assert.fail(`${error.message}: ${JSON.stringify(await driver.executeScript(
-        'return [location.pathname, Object.keys(localStorage).map((k) => [k, localStorage.getItem(k).length])]'))}`));
-      assert.match(alert, /não cabem no armazenamento/);
-      assert.equal(await pathname(driver), '/reorder');
-      assert.deepEqual(await boardColumns(driver), columns);
-      assert.deepEqual(
-        await driver.executeScript(
-          "return [Object.keys(localStorage).sort(), localStorage.getItem('leadsData') === window.__e2eLeads]",
-        ),
-        [['leadsData', 'selectedItem'], true],
-      );
-      assert.deepEqual(await app.pageErrors(), []);
-    } finally {
-      await app.end();
-      await home.remove();
-    }
-  });
+        await link(driver, 'Avançar').click();
+        const alert = await waitUntil(
+          () => driver.executeScript('return document.querySelector("[role=alert]")?.textContent'),
+          { what: 'the alert' },
+        ).catch(async (error) =>
+          assert.fail(
+            `${error.message}: ${JSON.stringify(
+              await driver.executeScript(
+                'return [location.pathname, Object.keys(localStorage).map((k) => [k, localStorage.getItem(k).length])]',
+              ),
+            )}`,
+          ),
+        );
+        assert.match(alert, /não cabem no armazenamento/);
+        assert.equal(await pathname(driver), '/reorder');
+        assert.deepEqual(await boardColumns(driver), columns);
+        assert.deepEqual(
+          await driver.executeScript(
+            "return [Object.keys(localStorage).sort(), localStorage.getItem('leadsData') === window.__e2eLeads]",
+          ),
+          [['leadsData', 'selectedItem'], true],
+        );
+        assert.deepEqual(await app.pageErrors(), []);
+      } finally {
+        await app.end();
+        await home.remove();
+      }
+    },
+  );
 });
 
 /** The names of the documents in the Downloads folder, once there is one. */

@@ -43,10 +43,17 @@ const char* wmState(Display* display, unsigned long window) {
                            &data) == Success &&
         data && format == 32 && n >= 1) {
         switch (reinterpret_cast<const long*>(data)[0]) {
-            case 0: state = "Withdrawn"; break;
-            case 1: state = "Normal"; break;
-            case 3: state = "Iconic"; break;
-            default: state = "Other";
+            case 0:
+                state = "Withdrawn";
+                break;
+            case 1:
+                state = "Normal";
+                break;
+            case 3:
+                state = "Iconic";
+                break;
+            default:
+                state = "Other";
         }
     }
     if (data) XFree(data);
@@ -74,10 +81,11 @@ int main(int argc, char** argv) {
             if (!first) out += ",";
             first = false;
             out += "{\"id\":" + std::to_string(w.id) + ",\"role\":" + quoted(w.role) +
-                   ",\"title\":" + quoted(w.title) + ",\"viewable\":" + (w.viewable ? "true" : "false") +
+                   ",\"title\":" + quoted(w.title) +
+                   ",\"viewable\":" + (w.viewable ? "true" : "false") +
                    ",\"x\":" + std::to_string(w.x) + ",\"y\":" + std::to_string(w.y) +
-                   ",\"width\":" + std::to_string(w.width) + ",\"height\":" + std::to_string(w.height) +
-                   ",\"netState\":[";
+                   ",\"width\":" + std::to_string(w.width) +
+                   ",\"height\":" + std::to_string(w.height) + ",\"netState\":[";
             for (std::size_t i = 0; i < w.netState.size(); ++i) {
                 out += (i ? "," : "") + quoted(w.netState[i]);
             }

@@ -35,11 +35,12 @@ void reportLoads(const quillory::shell::Application& app) {
                 const std::string label = *static_cast<std::string*>(data);
                 quillory::testing::evaluate(
                     view, std::string(quillory::testing::kAwaitLoad) + kPainted,
-                    quillory::testing::PageResult::Text,
-                    [label](std::string text) { quillory::testing::report("loaded." + label, text); });
+                    quillory::testing::PageResult::Text, [label](std::string text) {
+                        quillory::testing::report("loaded." + label, text);
+                    });
             }),
-            new std::string(w.label()), [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); },
-            GConnectFlags(0));
+            new std::string(w.label()),
+            [](gpointer p, GClosure*) { delete static_cast<std::string*>(p); }, GConnectFlags(0));
     }
 }
 
@@ -48,11 +49,16 @@ void reportLoads(const quillory::shell::Application& app) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     std::vector<std::string> dropped;
-    if (mode == "without-splashscreen") dropped = {"splashscreen"};
-    else if (mode == "without-main") dropped = {"main"};
-    else if (mode == "without-both") dropped = {"main", "splashscreen"};
+    if (mode == "without-splashscreen")
+        dropped = {"splashscreen"};
+    else if (mode == "without-main")
+        dropped = {"main"};
+    else if (mode == "without-both")
+        dropped = {"main", "splashscreen"};
     else if (mode != "loop-ends-early" && mode != "windows-only") {
-        std::cerr << "usage: app_probe without-splashscreen|without-main|without-both|loop-ends-early|windows-only\n";
+        std::cerr
+            << "usage: app_probe "
+               "without-splashscreen|without-main|without-both|loop-ends-early|windows-only\n";
         return 2;
     }
     quillory::shell::HostContext context = quillory::app::hostContext();
@@ -74,10 +80,11 @@ int main(int argc, char** argv) {
             return result;
         });
     } else if (mode == "windows-only") {
-        builder.setup([](quillory::shell::Application& app) -> std::optional<quillory::shell::Error> {
-            reportLoads(app);
-            return std::nullopt;
-        });
+        builder.setup(
+            [](quillory::shell::Application& app) -> std::optional<quillory::shell::Error> {
+                reportLoads(app);
+                return std::nullopt;
+            });
     } else {
         builder.setup(quillory::app::hostSetup);
     }

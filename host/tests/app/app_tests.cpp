@@ -137,7 +137,8 @@ TEST_P(StartupRoad, SplashForTwoSecondsThenMainAndExitCodeZeroOnClose) {
     EXPECT_EQ(main->icon[1], 16u);
     for (std::size_t i = 0; i < 256; ++i) {
         const std::uint8_t* p = kDefaultIcon + 4 * i;
-        const unsigned long argb = (static_cast<unsigned long>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
+        const unsigned long argb =
+            (static_cast<unsigned long>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2];
         ASSERT_EQ(main->icon[2 + i], argb) << "pixel " << i;
     }
     for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
@@ -197,8 +198,8 @@ class ClosedStandardStreams : public ::testing::TestWithParam<std::pair<bool, bo
 
 TEST_P(ClosedStandardStreams, MainStillAppearsAndClosingItEndsWithExitCodeZero) {
     const auto [closeStdout, closeStderr] = GetParam();
-    const std::string name = std::string("closed") + (closeStdout ? "-stdout" : "") +
-                             (closeStderr ? "-stderr" : "");
+    const std::string name =
+        std::string("closed") + (closeStdout ? "-stdout" : "") + (closeStderr ? "-stderr" : "");
     DisplaySession session("app-" + name);
     HostRun host(session.environment(), name, {}, false, QUILLORY_BINARY, closeStdout, closeStderr);
     ASSERT_TRUE(waitForSwap(session, host.pid(), 120s)) << host.errors();
@@ -226,7 +227,8 @@ struct WindowsOnly {
         : session(display), host(env, name, {"windows-only"}, false, QUILLORY_APP_PROBE) {}
 
     bool waitLoaded(const std::string& label) {
-        return waitFor([&] { return !values(reportLines(host.output()), "loaded." + label).empty(); }, 120s);
+        return waitFor(
+            [&] { return !values(reportLines(host.output()), "loaded." + label).empty(); }, 120s);
     }
 
     // Waits until the splash covers the whole screen as a full-screen window without frame that
@@ -238,7 +240,8 @@ struct WindowsOnly {
             [&] {
                 splash = session.x11.find(host.pid(), "splashscreen");
                 return viewable(splash) && splash->fullscreen() && splash->undecorated() &&
-                       splash->x == 0 && splash->y == 0 && splash->width == w && splash->height == h &&
+                       splash->x == 0 && splash->y == 0 && splash->width == w &&
+                       splash->height == h &&
                        !splash->has(splash->allowedActions, "_NET_WM_ACTION_RESIZE");
             },
             60s);
@@ -257,7 +260,8 @@ TEST(SplashPicture, FullScreenAndTransparentAroundThePictureWithMainHidden) {
     WindowsOnly windows(session, session.environment(), "splash");
     ASSERT_TRUE(windows.waitLoaded("splashscreen")) << windows.host.errors();
     const auto splash = windows.waitForFullScreenSplash();
-    ASSERT_TRUE(splash && splash->fullscreen()) << "the splash never covered the screen without frame";
+    ASSERT_TRUE(splash && splash->fullscreen())
+        << "the splash never covered the screen without frame";
     EXPECT_FALSE(viewable(session.x11.find(windows.host.pid(), "main")));
 
     // The page has drawn the picture; the compositor shows it a moment later.
@@ -274,15 +278,30 @@ TEST(SplashPicture, FullScreenAndTransparentAroundThePictureWithMainHidden) {
         << "the picture never showed; see " << file;
 
     // The picture: its navy ground inside each corner and edge.
-    for (auto [x, y] : {std::pair{x0 + 3, y0 + 3}, {x1 - 4, y0 + 3}, {x0 + 3, y1 - 4}, {x1 - 4, y1 - 4},
-                        {x0 + 3, h / 2}, {x1 - 4, h / 2}, {w / 2, y0 + 3}, {w / 2, y1 - 4}}) {
+    for (auto [x, y] : {std::pair{x0 + 3, y0 + 3},
+                        {x1 - 4, y0 + 3},
+                        {x0 + 3, y1 - 4},
+                        {x1 - 4, y1 - 4},
+                        {x0 + 3, h / 2},
+                        {x1 - 4, h / 2},
+                        {w / 2, y0 + 3},
+                        {w / 2, y1 - 4}}) {
         EXPECT_TRUE(sameColour(shot->pixel(x, y), kNavy))
             << "picture at " << x << "," << y << ": " << std::hex << shot->pixel(x, y);
     }
     // The desktop right around it and everywhere else.
-    for (auto [x, y] : {std::pair{x0 - 3, h / 2}, {x1 + 2, h / 2}, {w / 2, y0 - 3}, {w / 2, y1 + 2},
-                        {x0 - 3, y0 - 3}, {x1 + 2, y1 + 2}, {4, 4}, {w - 5, 4}, {4, h - 5},
-                        {w - 5, h - 5}, {w / 4, h / 4}, {3 * w / 4, 3 * h / 4}}) {
+    for (auto [x, y] : {std::pair{x0 - 3, h / 2},
+                        {x1 + 2, h / 2},
+                        {w / 2, y0 - 3},
+                        {w / 2, y1 + 2},
+                        {x0 - 3, y0 - 3},
+                        {x1 + 2, y1 + 2},
+                        {4, 4},
+                        {w - 5, 4},
+                        {4, h - 5},
+                        {w - 5, h - 5},
+                        {w / 4, h / 4},
+                        {3 * w / 4, 3 * h / 4}}) {
         EXPECT_TRUE(sameColour(shot->pixel(x, y), desktop))
             << "desktop at " << x << "," << y << ": " << std::hex << shot->pixel(x, y);
     }
@@ -302,8 +321,11 @@ TEST(MainPicture, AfterTheSwapTheMainWindowIsPaintedAndTheDesktopAroundIt) {
     const int mx1 = std::min(main->x + main->width, w), my1 = std::min(main->y + main->height, h);
     std::optional<Screenshot> afterShot;
     const auto painted = [&] {
-        for (auto [x, y] : {std::pair{mx + 10, my + 10}, {mx1 - 11, my + 10}, {mx + 10, my1 - 11},
-                            {mx1 - 11, my1 - 11}, {(mx + mx1) / 2, (my + my1) / 2}}) {
+        for (auto [x, y] : {std::pair{mx + 10, my + 10},
+                            {mx1 - 11, my + 10},
+                            {mx + 10, my1 - 11},
+                            {mx1 - 11, my1 - 11},
+                            {(mx + mx1) / 2, (my + my1) / 2}}) {
             if (sameColour(afterShot->pixel(x, y), desktop)) return false;
         }
         return true;
@@ -315,8 +337,10 @@ TEST(MainPicture, AfterTheSwapTheMainWindowIsPaintedAndTheDesktopAroundIt) {
         },
         60s, 200ms))
         << "the main window was not painted all over; see " << after;
-    for (auto [x, y] : {std::pair{mx - 3, (my + my1) / 2}, {mx1 + 2, (my + my1) / 2},
-                        {(mx + mx1) / 2, my - 3}, {(mx + mx1) / 2, my1 + 2}}) {
+    for (auto [x, y] : {std::pair{mx - 3, (my + my1) / 2},
+                        {mx1 + 2, (my + my1) / 2},
+                        {(mx + mx1) / 2, my - 3},
+                        {(mx + mx1) / 2, my1 + 2}}) {
         if (x < 0 || y < 0 || x >= w || y >= h) continue;
         EXPECT_TRUE(sameColour(afterShot->pixel(x, y), desktop))
             << "desktop at " << x << "," << y << "; see " << after;
@@ -355,7 +379,8 @@ TEST(StartupInstances, ASecondStartRunsItsOwnPairOfWindowsBesideTheFirst) {
 
     ASSERT_TRUE(waitForSwap(session, first.pid())) << first.errors();
     ASSERT_TRUE(waitForSwap(session, second.pid())) << second.errors();
-    EXPECT_NE(session.x11.find(first.pid(), "main")->id, session.x11.find(second.pid(), "main")->id);
+    EXPECT_NE(session.x11.find(first.pid(), "main")->id,
+              session.x11.find(second.pid(), "main")->id);
     EXPECT_EQ(first.output(), kBothLines);
     EXPECT_EQ(second.output(), kBothLines);
     // One data folder for both.
@@ -371,12 +396,14 @@ TEST(StartupInstances, ASecondStartRunsItsOwnPairOfWindowsBesideTheFirst) {
 TEST(StartupEdges, ATaskThatCanNoLongerPostEndsAloneWithAReport) {
     // The probe closes both windows right after setup, so the loop has ended when the task posts.
     DisplaySession session("app-loop-ended");
-    HostRun host(session.environment(), "loop-ended", {"loop-ends-early"}, false, QUILLORY_APP_PROBE);
+    HostRun host(session.environment(), "loop-ended", {"loop-ends-early"}, false,
+                 QUILLORY_APP_PROBE);
     EXPECT_EQ(host.process->wait(120s), 0) << host.errors();
     EXPECT_EQ(host.output(), kBothLines);
     const std::string err = host.errors();
-    const std::regex report("thread 'worker-[0-9]+' failed at host/src/app/startup\\.cpp:[0-9]+:[0-9]+:\n"
-                            "closing the splash window failed: EventLoopClosed\\(\"[^\n]*\"\\)\n");
+    const std::regex report(
+        "thread 'worker-[0-9]+' failed at host/src/app/startup\\.cpp:[0-9]+:[0-9]+:\n"
+        "closing the splash window failed: EventLoopClosed\\(\"[^\n]*\"\\)\n");
     EXPECT_TRUE(std::regex_search(err, report)) << err;
     EXPECT_EQ(err.find("showing the main window failed"), std::string::npos) << err;
     EXPECT_NE(err.find("probe: task had its time\n"), std::string::npos) << err;
@@ -418,13 +445,15 @@ class MissingWindow : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingWindow, EndsTheProcessAtSetupWithExitCode101AndNoTask) {
     DisplaySession session(std::string("app-") + GetParam().mode);
-    HostRun host(session.environment(), GetParam().mode, {GetParam().mode}, false, QUILLORY_APP_PROBE);
+    HostRun host(session.environment(), GetParam().mode, {GetParam().mode}, false,
+                 QUILLORY_APP_PROBE);
     EXPECT_EQ(host.process->wait(120s), 101);
     EXPECT_EQ(host.output(), "");  // no task was started
     const std::string err = host.errors();
-    const std::regex report("thread 'main' failed at host/src/app/startup\\.cpp:[0-9]+:[0-9]+:\n"
-                            "no window labelled \"" +
-                            std::string(GetParam().label) + "\"\n");
+    const std::regex report(
+        "thread 'main' failed at host/src/app/startup\\.cpp:[0-9]+:[0-9]+:\n"
+        "no window labelled \"" +
+        std::string(GetParam().label) + "\"\n");
     EXPECT_TRUE(std::regex_search(err, report)) << err;
 }
 

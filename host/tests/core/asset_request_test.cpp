@@ -93,7 +93,8 @@ TEST(AssetRequest, BuiltTableCases) {
         {"quillory://localhost/%ZZ", "/index.html", "text/html",
          "Asset `%ZZ` not found; fallback to %ZZ.html\n"},
         {"quillory://localhost/%FF%FE.css", "/index.html", "text/css",
-         "Asset `\xEF\xBF\xBD\xEF\xBF\xBD.css` not found; fallback to \xEF\xBF\xBD\xEF\xBF\xBD.css.html\n"},
+         "Asset `\xEF\xBF\xBD\xEF\xBF\xBD.css` not found; fallback to "
+         "\xEF\xBF\xBD\xEF\xBF\xBD.css.html\n"},
         {"quillory://localhost/../../etc/passwd", "/index.html", "text/html",
          "Asset `../../etc/passwd` not found; fallback to ../../etc/passwd.html\n"},
         {"quillory://localhost/%2E%2E%2Findex.html", "/index.html", "text/html",
@@ -134,7 +135,8 @@ TEST(AssetRequest, TableEqualsBuiltFolder) {
     for (const auto& entry : fs::recursive_directory_iterator(QUILLORY_DIST_DIR)) {
         if (!entry.is_regular_file()) continue;
         ++files;
-        const std::string key = "/" + fs::relative(entry.path(), QUILLORY_DIST_DIR).generic_string();
+        const std::string key =
+            "/" + fs::relative(entry.path(), QUILLORY_DIST_DIR).generic_string();
         SCOPED_TRACE(key);
         auto bytes = table.lookup(key);
         ASSERT_TRUE(bytes.has_value());
@@ -169,11 +171,8 @@ TEST(AssetRequest, FixtureTableFallbacksAndFailures) {
     auto truncated = brotli(std::string(5000, 'x') + "tail that makes the stream longer");
     truncated.resize(truncated.size() / 2);
     const EmbeddedAsset assets[] = {
-        {"/index.html", index},
-        {"/page.html", page},
-        {"/dir/index.html", nested},
-        {"/broken.js", corrupt},
-        {"/short.css", truncated},
+        {"/index.html", index},  {"/page.html", page},      {"/dir/index.html", nested},
+        {"/broken.js", corrupt}, {"/short.css", truncated},
     };
     const EmbeddedAssetTable table{assets};
 
@@ -185,7 +184,8 @@ TEST(AssetRequest, FixtureTableFallbacksAndFailures) {
         bool logged;
     };
     const std::vector<Case> cases = {
-        {"/", "/index.html", "text/html", "<!doctype html>main \xEF\xBF\xBD\xEF\xBF\xBD end", false},
+        {"/", "/index.html", "text/html", "<!doctype html>main \xEF\xBF\xBD\xEF\xBF\xBD end",
+         false},
         {"/page", "/page.html", "text/html", "<p>page</p>", true},
         {"/dir", "/dir/index.html", "text/html", "nested", true},
         {"/broken.js", "/index.html", "text/javascript",
@@ -236,13 +236,20 @@ TEST(MediaTypes, SniffingThenExtension) {
     const std::vector<Case> cases = {
         {"splash.png", &png, "image/png"},
         {"picture.svg", &png, "image/svg+xml"},  // .svg goes by extension before sniffing
-        {"a.css", &text, "text/css"},       {"a.less", &text, "text/css"},
-        {"a.csv", &text, "text/csv"},       {"a.ico", &text, "image/vnd.microsoft.icon"},
-        {"a.mjs", &text, "text/javascript"}, {"a.json", &text, "application/json"},
-        {"a.jsonld", &text, "application/ld+json"}, {"a.mp4", &text, "video/mp4"},
-        {"a.bin", &text, "application/octet-stream"}, {"a.rtf", &text, "application/rtf"},
-        {"a.txt", &text, "text/plain"},     {"a.JS", &text, "text/html"},
-        {"a.woff2", &text, "text/html"},    {"noext", &text, "text/html"},
+        {"a.css", &text, "text/css"},
+        {"a.less", &text, "text/css"},
+        {"a.csv", &text, "text/csv"},
+        {"a.ico", &text, "image/vnd.microsoft.icon"},
+        {"a.mjs", &text, "text/javascript"},
+        {"a.json", &text, "application/json"},
+        {"a.jsonld", &text, "application/ld+json"},
+        {"a.mp4", &text, "video/mp4"},
+        {"a.bin", &text, "application/octet-stream"},
+        {"a.rtf", &text, "application/rtf"},
+        {"a.txt", &text, "text/plain"},
+        {"a.JS", &text, "text/html"},
+        {"a.woff2", &text, "text/html"},
+        {"noext", &text, "text/html"},
         {"x.txt", &png, "image/png"},
     };
     for (const auto& c : cases) {
@@ -263,9 +270,9 @@ TEST(Text, PercentDecodingAndLossyUtf8) {
         {"%4", "%4"},
         {"%G1", "%G1"},
         {"%C3", "\xEF\xBF\xBD"},
-        {"%C0%AF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong "/"
+        {"%C0%AF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong "/"
         {"%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
-        {"%E2%82", "\xEF\xBF\xBD"},                      // truncated sequence: one replacement
+        {"%E2%82", "\xEF\xBF\xBD"},  // truncated sequence: one replacement
         {"%F0%9F%98%80", "\xF0\x9F\x98\x80"},
     };
     for (const auto& c : cases) EXPECT_EQ(percentDecodeLossy(c.in), c.out) << c.in;

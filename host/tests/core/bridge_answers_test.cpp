@@ -89,8 +89,10 @@ TEST(BridgeEvents, ListenEmitUnlisten) {
     EXPECT_EQ(ds.at(0).eventId, a);
     EXPECT_EQ(ds.at(0).event, "progress");
     // For one window: listeners that named it or named none.
-    EXPECT_EQ(targets(hub.emit({"progress", "main", nullptr})), (Targets{{"main", 1}, {"splashscreen", 3}}));
-    EXPECT_EQ(targets(hub.emit({"progress", "splashscreen", nullptr})), (Targets{{"main", 1}, {"main", 2}}));
+    EXPECT_EQ(targets(hub.emit({"progress", "main", nullptr})),
+              (Targets{{"main", 1}, {"splashscreen", 3}}));
+    EXPECT_EQ(targets(hub.emit({"progress", "splashscreen", nullptr})),
+              (Targets{{"main", 1}, {"main", 2}}));
     EXPECT_TRUE(hub.emit({"nobody", std::nullopt, nullptr}).empty());
 
     // Only the page that registered a listener removes it, and only under its event name.
@@ -98,7 +100,8 @@ TEST(BridgeEvents, ListenEmitUnlisten) {
     hub.unlisten("main", {"other", a});
     EXPECT_EQ(hub.size(), 4u);
     hub.unlisten("main", {"progress", a});
-    EXPECT_EQ(targets(hub.emit({"progress", std::nullopt, nullptr})), (Targets{{"main", 2}, {"splashscreen", 3}}));
+    EXPECT_EQ(targets(hub.emit({"progress", std::nullopt, nullptr})),
+              (Targets{{"main", 2}, {"splashscreen", 3}}));
 
     // A page that loads anew loses its listeners.
     hub.forgetWindow("splashscreen");
@@ -112,7 +115,8 @@ TEST(BridgeEvents, ConcurrentListenersGetDistinctIds) {
     std::vector<std::vector<std::uint32_t>> ids(4);
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 500; ++i) ids[t].push_back(hub.listen("main", listenReq("e", std::nullopt, 0)));
+            for (int i = 0; i < 500; ++i)
+                ids[t].push_back(hub.listen("main", listenReq("e", std::nullopt, 0)));
         });
     }
     for (auto& th : threads) th.join();

@@ -31,8 +31,8 @@ T decodedAs(std::optional<std::string_view> module, std::string_view message) {
 }
 
 std::string manage(std::string_view type, std::string_view extra = "") {
-    return R"({"cmd":"manage","data":{"label":"main","cmd":{"type":")" + std::string(type) +
-           "\"" + std::string(extra) + "}}}";
+    return R"({"cmd":"manage","data":{"label":"main","cmd":{"type":")" + std::string(type) + "\"" +
+           std::string(extra) + "}}}";
 }
 
 struct RefusalCase {
@@ -52,7 +52,8 @@ TEST_P(Refusals, HaveTheirExactText) {
     EXPECT_EQ(refusal(c.module, c.message), c.expected) << c.message;
 }
 
-const std::string kEnabledTail = " module is not enabled. You must enable one of its APIs in the allowlist.";
+const std::string kEnabledTail =
+    " module is not enabled. You must enable one of its APIs in the allowlist.";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Refusals,
@@ -65,39 +66,53 @@ INSTANTIATE_TEST_SUITE_P(
         // Commands that their module holds but does not allow, with or without arguments.
         RefusalCase{"Window", R"({"cmd":"createWebview","data":{"label":"x"}})",
                     "'window > create' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"App", R"({"cmd":"show"})", "'app > show' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"App", R"({"cmd":"hide"})", "'app > hide' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Shell", R"({"cmd":"execute","program":"sh","args":["-c","id"]})",
-                    "'shell > execute or shell > sidecar' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Shell", R"({"cmd":"stdinWrite"})",
-                    "'shell > execute or shell > sidecar' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Shell", R"({"cmd":"killChild","pid":1})",
-                    "'shell > execute or shell > sidecar' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{"App", R"({"cmd":"show"})",
+                    "'app > show' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{"App", R"({"cmd":"hide"})",
+                    "'app > hide' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{
+            "Shell", R"({"cmd":"execute","program":"sh","args":["-c","id"]})",
+            "'shell > execute or shell > sidecar' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{
+            "Shell", R"({"cmd":"stdinWrite"})",
+            "'shell > execute or shell > sidecar' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{
+            "Shell", R"({"cmd":"killChild","pid":1})",
+            "'shell > execute or shell > sidecar' not in the allowlist (docs/allowlist.md)"},
         RefusalCase{"Notification", R"({"cmd":"notification","options":{"title":"x"}})",
                     "'notification > all' not in the allowlist (docs/allowlist.md)"},
         // Window operation types with their own refusal names.
         RefusalCase{"Window", manage("setTitle", R"(,"payload":"Novo")"),
                     "'window > setTitle' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("center"), "'window > center' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{"Window", manage("center"),
+                    "'window > center' not in the allowlist (docs/allowlist.md)"},
         RefusalCase{"Window", manage("requestUserAttention"),
                     "'window > requestUserAttention' not in the allowlist (docs/allowlist.md)"},
         RefusalCase{"Window", manage("setResizable", R"(,"payload":false)"),
                     "'window > setResizable' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("setSize"), "'window > setSize' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{"Window", manage("setSize"),
+                    "'window > setSize' not in the allowlist (docs/allowlist.md)"},
         RefusalCase{"Window", manage("setFullscreen"),
                     "'window > setFullscreen' not in the allowlist (docs/allowlist.md)"},
         RefusalCase{"Window", manage("setCursorIcon"),
                     "'window > setCursorIcon' not in the allowlist (docs/allowlist.md)"},
         RefusalCase{"Window", manage("setIgnoreCursorEvents"),
                     "'window > setIgnoreCursorEvents' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("print"), "'window > print' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("__toggleDevtools"), "'devtools' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{"Window", manage("print"),
+                    "'window > print' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{"Window", manage("__toggleDevtools"),
+                    "'devtools' not in the allowlist (docs/allowlist.md)"},
         // Every other window type and command: "window".
-        RefusalCase{"Window", manage("setFocus"), "'window' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("setMaximizable"), "'window' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("setClosable"), "'window' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("Minimize"), "'window' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", R"({"cmd":"destroy"})", "'window' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{"Window", manage("setFocus"),
+                    "'window' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{"Window", manage("setMaximizable"),
+                    "'window' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{"Window", manage("setClosable"),
+                    "'window' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{"Window", manage("Minimize"),
+                    "'window' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{"Window", R"({"cmd":"destroy"})",
+                    "'window' not in the allowlist (docs/allowlist.md)"},
         // The operation type decides before the other fields are checked.
         RefusalCase{"Window", R"({"cmd":"manage","data":{"label":5,"cmd":{"type":"setTitle"}}})",
                     "'window > setTitle' not in the allowlist (docs/allowlist.md)"},
@@ -134,8 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "digits, `-`, `/`, `:` and `_` at `windowLabel`"},
         RefusalCase{"Event", R"({"cmd":"listen","event":"x","handler":"3"})",
                     "invalid type: string \"3\", expected an unsigned 32-bit integer at `handler`"},
-        RefusalCase{"Event", R"({"cmd":"listen","event":"x","handler":-1})",
-                    "invalid value: integer `-1`, expected an unsigned 32-bit integer at `handler`"},
+        RefusalCase{
+            "Event", R"({"cmd":"listen","event":"x","handler":-1})",
+            "invalid value: integer `-1`, expected an unsigned 32-bit integer at `handler`"},
         RefusalCase{"Event", R"({"cmd":"listen","event":"x","handler":4294967296})",
                     "invalid value: integer `4294967296`, expected an unsigned 32-bit integer at "
                     "`handler`"},
@@ -157,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "invalid type: integer `5`, expected a window label or null at `data.label`"},
         RefusalCase{"App", "[1,2]", "invalid type: sequence, expected a request object"},
         RefusalCase{"App", R"({"command":"getAppName"})", "missing field `cmd`"},
-        RefusalCase{"App", R"({"cmd":7})", "invalid type: integer `7`, expected a command name at `cmd`"},
+        RefusalCase{"App", R"({"cmd":7})",
+                    "invalid type: integer `7`, expected a command name at `cmd`"},
         RefusalCase{"App", R"({"cmd":"getAppName")",
                     "invalid JSON: parse error at line 1, column 20: syntax error while parsing "
                     "object - unexpected end of input; expected '}'"},
@@ -166,7 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
         // No module: only the page-load notice is known.
         RefusalCase{std::nullopt, R"({"cmd":"greet","name":"x"})", "not implemented"},
         RefusalCase{std::nullopt, R"({"cmd":"plugin:fs|read"})", "not implemented"},
-        RefusalCase{std::nullopt, R"({"cmd":"__initialized"})" "garbage", "not implemented"},
+        RefusalCase{std::nullopt,
+                    R"({"cmd":"__initialized"})"
+                    "garbage",
+                    "not implemented"},
         RefusalCase{std::nullopt, "[]", "not implemented"},
         RefusalCase{std::nullopt, R"({"cmd":"__initialized","n":1e999})", "not implemented"}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::to_string(param.index); });
@@ -195,9 +215,11 @@ TEST(BridgeDecode, DeepNestingIsRefusedNotRecursed) {
 TEST(BridgeDecode, NamesHoldingNulAreCarriedWholeIntoRefusalsAndRequests) {
     using namespace std::string_literals;
     EXPECT_EQ(refusal("App\0"s, "{}"), "The `App\0`"s + kEnabledTail);
-    EXPECT_TRUE(refusal("App", R"({"cmd":"get\u0000x"})").starts_with("unknown variant `get\0x`, expected"s));
+    EXPECT_TRUE(refusal("App", R"({"cmd":"get\u0000x"})")
+                    .starts_with("unknown variant `get\0x`, expected"s));
     // The address reaches the request whole, for the scope to judge (it refuses it).
-    const auto open = decodedAs<ShellOpenRequest>("Shell", R"({"cmd":"open","path":"https://a\u0000 --flag"})");
+    const auto open =
+        decodedAs<ShellOpenRequest>("Shell", R"({"cmd":"open","path":"https://a\u0000 --flag"})");
     EXPECT_EQ(open.path, "https://a\0 --flag"s);
 }
 
@@ -212,12 +234,12 @@ TEST(BridgeDecode, RefusalsAreValidUtf8) {
 // Every type of the window table, by its literal name, decodes to an operation of its kind.
 TEST(BridgeDecode, EveryAllowedWindowTypeDecodes) {
     const std::vector<std::string_view> queries = {
-        "scaleFactor", "innerPosition", "outerPosition", "innerSize",     "outerSize",
-        "isFullscreen", "isMinimized",  "isMaximized",   "isFocused",     "isDecorated",
-        "isResizable", "isMaximizable", "isMinimizable", "isClosable",    "isVisible",
-        "title",       "currentMonitor", "primaryMonitor", "availableMonitors", "theme"};
+        "scaleFactor",  "innerPosition",  "outerPosition",  "innerSize",         "outerSize",
+        "isFullscreen", "isMinimized",    "isMaximized",    "isFocused",         "isDecorated",
+        "isResizable",  "isMaximizable",  "isMinimizable",  "isClosable",        "isVisible",
+        "title",        "currentMonitor", "primaryMonitor", "availableMonitors", "theme"};
     const std::vector<std::string_view> actions = {
-        "maximize", "unmaximize", "toggleMaximize", "minimize", "unminimize",
+        "maximize", "unmaximize", "toggleMaximize", "minimize",      "unminimize",
         "show",     "hide",       "close",          "startDragging", "__toggleMaximize"};
     std::set<WindowOp> seen;
     for (bool query : {true, false}) {
@@ -242,12 +264,14 @@ TEST(BridgeDecode, WindowTargetLabel) {
         std::string message;
         std::string label;
     } cases[] = {
-        {R"({"cmd":"manage","data":{"label":"splashscreen","cmd":{"type":"close"}}})", "splashscreen"},
+        {R"({"cmd":"manage","data":{"label":"splashscreen","cmd":{"type":"close"}}})",
+         "splashscreen"},
         {R"({"cmd":"manage","data":{"cmd":{"type":"startDragging"}}})", ""},
         {R"({"cmd":"manage","data":{"label":"","cmd":{"type":"minimize"}}})", ""},
         {R"({"cmd":"manage","data":{"label":null,"cmd":{"type":"minimize"}}})", ""},
         // A payload beside a type that takes none is left unread.
-        {R"({"cmd":"manage","data":{"label":"main","cmd":{"type":"minimize","payload":{"a":1}}}})", "main"},
+        {R"({"cmd":"manage","data":{"label":"main","cmd":{"type":"minimize","payload":{"a":1}}}})",
+         "main"},
     };
     for (const auto& c : cases) {
         auto req = decodedAs<WindowRequest>("Window", c.message);
@@ -267,10 +291,10 @@ TEST(BridgeDecode, OtherAllowedRequests) {
                                              R"({"cmd":"isNotificationPermissionGranted"})")
                   .command,
               NotificationRequest::Command::IsPermissionGranted);
-    EXPECT_EQ(decodedAs<NotificationRequest>("Notification",
-                                             R"({"cmd":"requestNotificationPermission"})")
-                  .command,
-              NotificationRequest::Command::RequestPermission);
+    EXPECT_EQ(
+        decodedAs<NotificationRequest>("Notification", R"({"cmd":"requestNotificationPermission"})")
+            .command,
+        NotificationRequest::Command::RequestPermission);
 
     auto open = decodedAs<ShellOpenRequest>(
         "Shell", R"({"cmd":"open","path":"https://exemplo.com.br/a","with":null})");
@@ -278,25 +302,29 @@ TEST(BridgeDecode, OtherAllowedRequests) {
     EXPECT_FALSE(open.with);
     open = decodedAs<ShellOpenRequest>("Shell", R"({"cmd":"open","path":"mailto:ab"})");
     EXPECT_FALSE(open.with);
-    open = decodedAs<ShellOpenRequest>("Shell", R"({"cmd":"open","path":"tel:1","with":"xdg-open"})");
+    open =
+        decodedAs<ShellOpenRequest>("Shell", R"({"cmd":"open","path":"tel:1","with":"xdg-open"})");
     ASSERT_TRUE(open.with);
     EXPECT_EQ(shellProgramName(*open.with), "xdg-open");
 
     auto listen = decodedAs<EventListenRequest>(
-        "Event", R"({"cmd":"listen","event":"ação-1/x:y_z","windowLabel":"main","handler":4294967295})");
+        "Event",
+        R"({"cmd":"listen","event":"ação-1/x:y_z","windowLabel":"main","handler":4294967295})");
     EXPECT_EQ(listen.event, "ação-1/x:y_z");
     EXPECT_EQ(listen.windowLabel, "main");
     EXPECT_EQ(listen.handler, 4294967295u);
-    listen = decodedAs<EventListenRequest>("Event",
-                                           R"({"cmd":"listen","event":"x","windowLabel":null,"handler":3})");
+    listen = decodedAs<EventListenRequest>(
+        "Event", R"({"cmd":"listen","event":"x","windowLabel":null,"handler":3})");
     EXPECT_FALSE(listen.windowLabel);
 
-    auto unlisten = decodedAs<EventUnlistenRequest>("Event", R"({"cmd":"unlisten","event":"x","eventId":7})");
+    auto unlisten =
+        decodedAs<EventUnlistenRequest>("Event", R"({"cmd":"unlisten","event":"x","eventId":7})");
     EXPECT_EQ(unlisten.event, "x");
     EXPECT_EQ(unlisten.eventId, 7u);
 
     auto emit = decodedAs<EventEmitRequest>(
-        "Event", R"({"cmd":"emit","event":"x","windowLabel":"splashscreen","payload":{"n":[1,2]}})");
+        "Event",
+        R"({"cmd":"emit","event":"x","windowLabel":"splashscreen","payload":{"n":[1,2]}})");
     EXPECT_EQ(emit.windowLabel, "splashscreen");
     EXPECT_EQ(emit.payload, nlohmann::json::parse(R"({"n":[1,2]})"));
     emit = decodedAs<EventEmitRequest>("Event", R"({"cmd":"emit","event":"x"})");
@@ -312,7 +340,8 @@ TEST(BridgeDecode, PageLoadNoticeGetsNoAnswer) {
     ASSERT_TRUE(std::holds_alternative<PageLoadNotice>(d));
     EXPECT_EQ(std::get<PageLoadNotice>(d).url, "");
     // Only without a module.
-    EXPECT_TRUE(refusal("App", R"({"cmd":"__initialized"})").starts_with("unknown variant `__initialized`"));
+    EXPECT_TRUE(refusal("App", R"({"cmd":"__initialized"})")
+                    .starts_with("unknown variant `__initialized`"));
 }
 
 TEST(BridgeTexts, ForeignOriginAndOwnOrigin) {

@@ -39,7 +39,7 @@ TEST(LinkScope, Addresses) {
         {"https://ção.br", true},
         {"mailto:ñ@x", true},
         {"https://\u0661\u0662", true},  // Arabic-Indic digits
-        {"https://\U0001F600a", false},   // an emoji is no word character
+        {"https://\U0001F600a", false},  // an emoji is no word character
         // Anchored at the start only; "." stops at a line break. A line break right after the
         // first word character fails, later ones do not matter.
         {"https://a\nb", false},

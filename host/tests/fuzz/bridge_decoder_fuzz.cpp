@@ -36,8 +36,8 @@ bool isValidUtf8(std::string_view s) { return utf8Lossy(s) == s; }
 bool nameCharactersAllowed(std::string_view s) {
     for (unsigned char c : s) {
         if (c >= 0x80) continue;  // letters of other scripts are checked by the decoder itself
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '-' || c == '/' || c == ':' || c == '_';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '-' || c == '/' || c == ':' || c == '_';
         if (!ok) return false;
     }
     return true;

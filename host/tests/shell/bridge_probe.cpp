@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
         }
         commands = new Commands{app, argv[2], 0, {}, 0};
         g_timeout_add(
-            30, [](gpointer data) -> gboolean {
+            30,
+            [](gpointer data) -> gboolean {
                 static_cast<Commands*>(data)->poll();
                 return G_SOURCE_CONTINUE;
             },

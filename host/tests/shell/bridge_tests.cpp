@@ -38,7 +38,8 @@ class Probe {
 public:
     Probe(DisplaySession& session, const std::string& scenario, const std::string& name,
           EnvChanges extraEnv = {})
-        : session_(session), out_(artefactPath(QUILLORY_ARTEFACT_DIR, name + ".out")),
+        : session_(session),
+          out_(artefactPath(QUILLORY_ARTEFACT_DIR, name + ".out")),
           err_(artefactPath(QUILLORY_ARTEFACT_DIR, name + ".err")),
           commands_(session.home.path() + "/commands") {
         std::ofstream(commands_).flush();
@@ -90,7 +91,9 @@ public:
         return ask(from, "Window", {{"cmd", "manage"}, {"data", data}});
     }
 
-    std::optional<int> finish(std::chrono::milliseconds timeout = 60s) { return process_->wait(timeout); }
+    std::optional<int> finish(std::chrono::milliseconds timeout = 60s) {
+        return process_->wait(timeout);
+    }
 
     // The usual ending of a test: each of `windows` is asked to close, as the window manager's
     // close button does, and the probe then ends with exit code 0.
@@ -99,7 +102,9 @@ public:
         EXPECT_EQ(finish(), 0) << errors();
     }
 
-    std::optional<ClientWindow> find(const std::string& label) { return session_.x11.find(pid(), label); }
+    std::optional<ClientWindow> find(const std::string& label) {
+        return session_.x11.find(pid(), label);
+    }
 
 private:
     DisplaySession& session_;
@@ -122,12 +127,13 @@ void pointerTo(const DisplaySession& session, int x, int y) {
 
 // Presses `button` at (x, y) and holds it until the page has seen the press (its own listener
 // records it), moves by (dx, dy) in steps and releases: a press that must move nothing.
-void pressAndDrag(const DisplaySession& session, Probe& probe, const std::string& label, int x, int y,
-                  int dx, int dy, int button = 1) {
+void pressAndDrag(const DisplaySession& session, Probe& probe, const std::string& label, int x,
+                  int y, int dx, int dy, int button = 1) {
     const std::size_t before = probe.run(label, "return presses.length;").get<std::size_t>();
     pointerTo(session, x, y);
     xdotool(session.display, {"mousedown", std::to_string(button)});
-    EXPECT_TRUE(waitFor([&] { return probe.run(label, "return presses.length;") == before + 1; }, 60s))
+    EXPECT_TRUE(
+        waitFor([&] { return probe.run(label, "return presses.length;") == before + 1; }, 60s))
         << "the page never saw the press at " << x << "," << y;
     for (int step = 1; step <= 4; ++step) pointerTo(session, x + dx * step / 4, y + dy * step / 4);
     xdotool(session.display, {"mouseup", std::to_string(button)});
@@ -153,14 +159,26 @@ bool dragWindow(const DisplaySession& session, Probe& probe, const std::string& 
         [&] {
             if (moved()) return true;
             const int d = 1 + (nudge++ % 2);  // never back on the press point once following
-            pointerTo(session, x + (dx < 0 ? -d : dx > 0 ? d : 0), y + (dy < 0 ? -d : dy > 0 ? d : 0));
+            pointerTo(session,
+                      x + (dx < 0   ? -d
+                           : dx > 0 ? d
+                                    : 0),
+                      y + (dy < 0   ? -d
+                           : dy > 0 ? d
+                                    : 0));
             return false;
         },
         60s, 100ms);
     bool there = false;
     if (begun) {
-        for (int step = 1; step <= 4; ++step) pointerTo(session, x + dx * step / 4, y + dy * step / 4);
-        there = waitFor([&] { const auto w = probe.find(label); return w && arrived(*w); }, 60s);
+        for (int step = 1; step <= 4; ++step)
+            pointerTo(session, x + dx * step / 4, y + dy * step / 4);
+        there = waitFor(
+            [&] {
+                const auto w = probe.find(label);
+                return w && arrived(*w);
+            },
+            60s);
     }
     xdotool(session.display, {"mouseup", "1"});
     return begun && there;
@@ -196,8 +214,8 @@ std::string cursorAfterLink(const DisplaySession& session, Probe& probe, CursorR
     return seen;
 }
 
-const std::set<std::string> kResizeNames = {"nw-resize", "n-resize", "ne-resize", "w-resize",
-                                            "e-resize",  "sw-resize", "s-resize", "se-resize"};
+const std::set<std::string> kResizeNames = {"nw-resize", "n-resize",  "ne-resize", "w-resize",
+                                            "e-resize",  "sw-resize", "s-resize",  "se-resize"};
 
 }  // namespace
 
@@ -240,11 +258,11 @@ TEST(BridgeRequests, QueriesAnswerValuesOfTheirShapeAsTheWindowManagerHasTheWind
         const char* type;
         json forMain, forOther;
     } flags[] = {
-        {"isFullscreen", false, false},  {"isMinimized", false, false},
-        {"isMaximized", false, false},   {"isDecorated", false, true},
-        {"isResizable", true, false},    {"isMaximizable", true, true},
-        {"isMinimizable", true, true},   {"isClosable", true, true},
-        {"isVisible", true, true},       {"title", "Bridge main", "Bridge other"},
+        {"isFullscreen", false, false}, {"isMinimized", false, false},
+        {"isMaximized", false, false},  {"isDecorated", false, true},
+        {"isResizable", true, false},   {"isMaximizable", true, true},
+        {"isMinimizable", true, true},  {"isClosable", true, true},
+        {"isVisible", true, true},      {"title", "Bridge main", "Bridge other"},
     };
     for (const auto& f : flags) {
         EXPECT_EQ(q("main", f.type), f.forMain) << f.type;
@@ -252,9 +270,10 @@ TEST(BridgeRequests, QueriesAnswerValuesOfTheirShapeAsTheWindowManagerHasTheWind
     }
     EXPECT_TRUE(q("main", "isFocused").is_boolean());
     // An empty label is the sender's window, as no label is.
-    EXPECT_EQ(probe.ask("other", "Window",
-                        {{"cmd", "manage"}, {"data", {{"label", ""}, {"cmd", {{"type", "title"}}}}}}),
-              ok("Bridge other"));
+    EXPECT_EQ(
+        probe.ask("other", "Window",
+                  {{"cmd", "manage"}, {"data", {{"label", ""}, {"cmd", {{"type", "title"}}}}}}),
+        ok("Bridge other"));
 
     // Monitors: the one screen of the X server, in physical pixels.
     const json monitors = q("main", "availableMonitors");
@@ -273,11 +292,15 @@ TEST(BridgeRequests, QueriesAnswerValuesOfTheirShapeAsTheWindowManagerHasTheWind
     // The other modules: answers from the configuration and the fixed notification answers.
     EXPECT_EQ(probe.ask("other", "App", {{"cmd", "getAppVersion"}}), ok("0.3.0"));
     EXPECT_EQ(probe.ask("other", "App", {{"cmd", "getAppName"}}), ok("Bridge probe"));
-    EXPECT_TRUE(probe.ask("other", "App", {{"cmd", "getShellVersion"}}).value("ok", json()).is_string());
-    EXPECT_EQ(probe.ask("main", "Notification", {{"cmd", "isNotificationPermissionGranted"}}), ok(false));
-    EXPECT_EQ(probe.ask("main", "Notification", {{"cmd", "requestNotificationPermission"}}), ok("denied"));
-    EXPECT_EQ(probe.ask("main", "Notification", {{"cmd", "notification"}, {"options", {{"title", "x"}}}}),
-              refused(notAllowed("notification > all")));
+    EXPECT_TRUE(
+        probe.ask("other", "App", {{"cmd", "getShellVersion"}}).value("ok", json()).is_string());
+    EXPECT_EQ(probe.ask("main", "Notification", {{"cmd", "isNotificationPermissionGranted"}}),
+              ok(false));
+    EXPECT_EQ(probe.ask("main", "Notification", {{"cmd", "requestNotificationPermission"}}),
+              ok("denied"));
+    EXPECT_EQ(
+        probe.ask("main", "Notification", {{"cmd", "notification"}, {"options", {{"title", "x"}}}}),
+        refused(notAllowed("notification > all")));
 
     probe.closeAndFinish({main, other});
 }
@@ -345,11 +368,17 @@ TEST(BridgeRequests, ActionsChangeTheWindowAsTheWindowManagerReportsAndRefusalsC
     EXPECT_EQ(probe.window("main", "", "__toggleDevtools"), refused(notAllowed("devtools")));
     EXPECT_EQ(probe.window("other", "nosuch", "close"), refused(kNotFound));
     EXPECT_EQ(probe.window("other", "nosuch", "isVisible"), refused(kNotFound));
-    EXPECT_EQ(probe.ask("main", "Window", {{"cmd", "createWebview"}}), refused(notAllowed("window > create")));
+    EXPECT_EQ(probe.ask("main", "Window", {{"cmd", "createWebview"}}),
+              refused(notAllowed("window > create")));
     // A later operation that the window manager carries out: whatever an earlier request had
     // asked of it would have been carried out first.
     EXPECT_EQ(probe.window("main", "other", "minimize"), ok(nullptr));
-    ASSERT_TRUE(waitFor([&] { auto o = probe.find("other"); return o && iconic(*o); }, 60s));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto o = probe.find("other");
+            return o && iconic(*o);
+        },
+        60s));
     const auto after = probe.find("main");
     ASSERT_TRUE(after);
     EXPECT_EQ(after->title, "Bridge main");
@@ -360,10 +389,20 @@ TEST(BridgeRequests, ActionsChangeTheWindowAsTheWindowManagerReportsAndRefusalsC
     // The internal toggle does nothing on a window that is not resizable; the same toggle on the
     // resizable one, asked next, shows that it was handled.
     EXPECT_EQ(probe.window("other", "", "unminimize"), ok(nullptr));
-    ASSERT_TRUE(waitFor([&] { auto o = probe.find("other"); return o && !iconic(*o) && o->viewable; }, 60s));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto o = probe.find("other");
+            return o && !iconic(*o) && o->viewable;
+        },
+        60s));
     EXPECT_EQ(probe.window("other", "", "__toggleMaximize"), ok(nullptr));
     EXPECT_EQ(probe.window("main", "", "__toggleMaximize"), ok(nullptr));
-    ASSERT_TRUE(waitFor([&] { auto m = probe.find("main"); return m && m->maximised(); }, 60s));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto m = probe.find("main");
+            return m && m->maximised();
+        },
+        60s));
     EXPECT_FALSE(probe.find("other")->maximised());
 
     // Closing: "other" from main's page; then "main" from its own, which ends the process.
@@ -372,10 +411,12 @@ TEST(BridgeRequests, ActionsChangeTheWindowAsTheWindowManagerReportsAndRefusalsC
     EXPECT_EQ(probe.window("main", "other", "isVisible"), refused(kNotFound));
     // The page goes with its window, so nothing waits for this answer (and the probe's own call
     // returns before the request is sent).
-    EXPECT_EQ(probe.run("main",
-                        "setTimeout(() => ask('Window', {cmd: 'manage', data: {cmd: {type: 'close'}}}), 200);"
-                        "return 'sent';"),
-              "sent");
+    EXPECT_EQ(
+        probe.run(
+            "main",
+            "setTimeout(() => ask('Window', {cmd: 'manage', data: {cmd: {type: 'close'}}}), 200);"
+            "return 'sent';"),
+        "sent");
     EXPECT_EQ(probe.finish(), 0) << probe.errors();
 }
 
@@ -385,10 +426,11 @@ TEST(BridgeRequests, APageFromAnotherOriginIsRefusedWithItsLabelAndAddress) {
     ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
     EXPECT_EQ(probe.run("main", "!foreign"), "loading");
     ASSERT_TRUE(waitFor([&] { return probe.values("loaded.main").size() >= 2; }, 60s));
-    const json answer = probe.run(
-        "main",
-        "try { return {ok: await window.__QUILLORY_INTERNALS__.invoke('App', {cmd: 'getAppVersion'})}; }"
-        " catch (error) { return {error}; }");
+    const json answer =
+        probe.run("main",
+                  "try { return {ok: await window.__QUILLORY_INTERNALS__.invoke('App', {cmd: "
+                  "'getAppVersion'})}; }"
+                  " catch (error) { return {error}; }");
     EXPECT_EQ(answer, refused("request refused: the page `https://example.org/foreign.html` in "
                               "window `main` is not served from the application's own origin"));
     probe.closeAndFinish({probe.find("main")});
@@ -408,7 +450,8 @@ TEST(PageScript, NotificationPermissionReadsDeniedAndDialogsBecomeRefusedRequest
     EXPECT_EQ(probe.run("main", "return [window.confirm('sure?'), window.alert('hello')];"),
               json::array({false, nullptr}));
     EXPECT_EQ(probe.ask("main", "Dialog", {{"cmd", "confirm"}, {"message", "sure?"}}),
-              refused("The `Dialog` module is not enabled. You must enable one of its APIs in the allowlist."));
+              refused("The `Dialog` module is not enabled. You must enable one of its APIs in the "
+                      "allowlist."));
     EXPECT_EQ(probe.ask("main", nullptr, {{"cmd", "plugin:fs|read"}}), refused("not implemented"));
     // A dialog would have been created before the page went on; a later answered request has
     // taken the shell through its main loop since.
@@ -421,16 +464,30 @@ TEST(PageScript, NotificationPermissionReadsDeniedAndDialogsBecomeRefusedRequest
     ASSERT_TRUE(id.is_number()) << id;
     const json pongId = probe.run("main", "return (await listenTo('fixture:pong')).ok;");
     ASSERT_TRUE(pongId.is_number()) << pongId;
-    const json emit = {{"cmd", "emit"}, {"event", "fixture:ping"}, {"windowLabel", nullptr}, {"payload", {{"n", 1}}}};
+    const json emit = {{"cmd", "emit"},
+                       {"event", "fixture:ping"},
+                       {"windowLabel", nullptr},
+                       {"payload", {{"n", 1}}}};
     EXPECT_EQ(probe.ask("main", "Event", emit), ok(nullptr));
-    EXPECT_EQ(probe.ask("main", "Event", {{"cmd", "unlisten"}, {"event", "fixture:ping"}, {"eventId", id}}), ok(nullptr));
+    EXPECT_EQ(probe.ask("main", "Event",
+                        {{"cmd", "unlisten"}, {"event", "fixture:ping"}, {"eventId", id}}),
+              ok(nullptr));
     EXPECT_EQ(probe.ask("main", "Event", emit), ok(nullptr));
-    const json pong = {{"cmd", "emit"}, {"event", "fixture:pong"}, {"windowLabel", nullptr}, {"payload", {{"n", 2}}}};
+    const json pong = {{"cmd", "emit"},
+                       {"event", "fixture:pong"},
+                       {"windowLabel", nullptr},
+                       {"payload", {{"n", 2}}}};
     EXPECT_EQ(probe.ask("main", "Event", pong), ok(nullptr));
     json events;
-    EXPECT_TRUE(waitFor([&] { events = probe.run("main", "return events;"); return events.size() >= 2; }, 60s));
-    EXPECT_EQ(events, json::array({{{"event", "fixture:ping"}, {"id", id}, {"payload", {{"n", 1}}}},
-                                   {{"event", "fixture:pong"}, {"id", pongId}, {"payload", {{"n", 2}}}}}));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            events = probe.run("main", "return events;");
+            return events.size() >= 2;
+        },
+        60s));
+    EXPECT_EQ(events,
+              json::array({{{"event", "fixture:ping"}, {"id", id}, {"payload", {{"n", 1}}}},
+                           {{"event", "fixture:pong"}, {"id", pongId}, {"payload", {{"n", 2}}}}}));
 
     probe.closeAndFinish({probe.find("main")});
 }
@@ -465,8 +522,9 @@ TEST(DragRegion, APrimaryPressOnTheMarkedElementMovesTheWindowAndADoublePressTog
     const int x0 = w->x, y0 = w->y;
 
     // The bare bar: the window follows the pointer; the page's own press listener never saw it.
-    ASSERT_TRUE(dragWindow(session, probe, "main", x0 + 100, y0 + 15, 120, 90,
-                           [&](const ClientWindow& c) { return c.x == x0 + 120 && c.y == y0 + 90; }))
+    ASSERT_TRUE(
+        dragWindow(session, probe, "main", x0 + 100, y0 + 15, 120, 90,
+                   [&](const ClientWindow& c) { return c.x == x0 + 120 && c.y == y0 + 90; }))
         << probe.find("main")->x << "," << probe.find("main")->y;
     w = probe.find("main");
     EXPECT_EQ(probe.run("main", "return presses;"), json::array());
@@ -488,10 +546,20 @@ TEST(DragRegion, APrimaryPressOnTheMarkedElementMovesTheWindowAndADoublePressTog
     // the next of a run when it follows the last one within the double-click time at the same
     // place in the window, so the second pair presses elsewhere on the bar.)
     doublePress(session, x1 + 100, y1 + 15);
-    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->maximised(); }, 60s));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            w = probe.find("main");
+            return w && w->maximised();
+        },
+        60s));
     w = probe.find("main");
     doublePress(session, w->x + 200, w->y + 15);
-    EXPECT_TRUE(waitFor([&] { w = probe.find("main"); return w && !w->maximised(); }, 60s));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            w = probe.find("main");
+            return w && !w->maximised();
+        },
+        60s));
     EXPECT_EQ(std::pair(w->width, w->height), std::pair(480, 360));
 
     probe.closeAndFinish({w});
@@ -525,7 +593,8 @@ TEST(EdgeResizing, TheBorderZonesShowResizePointersAndAPressThereResizes) {
             EXPECT_EQ(waitForCursor(cursor, p.shown), p.shown) << p.px - x << "," << p.py - y;
         } else {
             const std::string seen = cursorAfterLink(session, probe, cursor, "main", p.px, p.py);
-            EXPECT_FALSE(kResizeNames.contains(seen)) << p.px - x << "," << p.py - y << ": " << seen;
+            EXPECT_FALSE(kResizeNames.contains(seen))
+                << p.px - x << "," << p.py - y << ": " << seen;
         }
     }
 
@@ -548,9 +617,15 @@ TEST(EdgeResizing, TheBorderZonesShowResizePointersAndAPressThereResizes) {
 
     // Maximised: no resize pointer and no resizing at the edges.
     EXPECT_EQ(probe.window("main", "", "maximize"), ok(nullptr));
-    ASSERT_TRUE(waitFor([&] { w = probe.find("main"); return w && w->maximised(); }, 60s));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            w = probe.find("main");
+            return w && w->maximised();
+        },
+        60s));
     const int mw = w->width, mh = w->height;
-    const std::string atEdge = cursorAfterLink(session, probe, cursor, "main", w->x + w->width - 2, w->y + 200);
+    const std::string atEdge =
+        cursorAfterLink(session, probe, cursor, "main", w->x + w->width - 2, w->y + 200);
     EXPECT_FALSE(kResizeNames.contains(atEdge)) << atEdge;
     pressAndDrag(session, probe, "main", w->x + w->width - 2, w->y + 200, -80, 0);
     EXPECT_EQ(probe.window("main", "", "isMaximized"), ok(true));
@@ -566,7 +641,12 @@ TEST(EdgeResizing, NothingOnAFullScreenWindowThatIsNotResizableLikeTheSplash) {
     Probe probe(session, "splash", "bridge-splash");
     ASSERT_TRUE(probe.waitLoaded("splashscreen")) << probe.errors();
     std::optional<ClientWindow> w;
-    ASSERT_TRUE(waitFor([&] { w = probe.find("splashscreen"); return w && w->fullscreen(); }, 60s));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            w = probe.find("splashscreen");
+            return w && w->fullscreen();
+        },
+        60s));
     CursorReader cursor(session.display.display());
     const int sw = w->width, sh = w->height;
 
@@ -580,7 +660,8 @@ TEST(EdgeResizing, NothingOnAFullScreenWindowThatIsNotResizableLikeTheSplash) {
     // clicks after the presses that sent the toggle, and a later request has been answered.
     const int clicksBefore = probe.run("splashscreen", "return clicks;").get<int>();
     doublePress(session, sw / 2, 15);
-    EXPECT_TRUE(waitFor([&] { return probe.run("splashscreen", "return clicks;") == clicksBefore + 2; }, 60s));
+    EXPECT_TRUE(waitFor(
+        [&] { return probe.run("splashscreen", "return clicks;") == clicksBefore + 2; }, 60s));
     EXPECT_EQ(probe.window("splashscreen", "", "isMaximized"), ok(false));
     w = probe.find("splashscreen");
     ASSERT_TRUE(w);
@@ -632,7 +713,8 @@ std::string installFixtureHandlers(const DisplaySession& session) {
     const std::string bin = home + "/bin";
     fs::create_directories(bin);
     auto script = [&](const std::string& path, const std::string& prefix) {
-        std::ofstream(path) << "#!/bin/sh\nprintf '" << prefix << "%s\\n' \"$1\" >> '" << opened << "'\n";
+        std::ofstream(path) << "#!/bin/sh\nprintf '" << prefix << "%s\\n' \"$1\" >> '" << opened
+                            << "'\n";
         chmod(path.c_str(), 0755);
     };
     script(home + "/record-address", "");
@@ -641,7 +723,8 @@ std::string installFixtureHandlers(const DisplaySession& session) {
     fs::create_directories(apps);
     std::ofstream(apps + "/fixture-browser.desktop")
         << "[Desktop Entry]\nType=Application\nName=Fixture browser\nExec=" << home
-        << "/record-address %u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\nNoDisplay=true\n";
+        << "/record-address "
+           "%u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\nNoDisplay=true\n";
     std::ofstream(session.home.configHome() + "/mimeapps.list")
         << "[Default Applications]\nx-scheme-handler/https=fixture-browser.desktop\n"
            "x-scheme-handler/http=fixture-browser.desktop\n";
@@ -659,7 +742,8 @@ TEST(LinkOpening, ABlankLinkToAnAllowedAddressGoesToTheDefaultHandlerAndThePageS
     const std::size_t baseLoads = probe.values("started.base").size();
     auto clickOn = [&](const std::string& label, const std::string& id) {
         auto w = probe.find(label);
-        const auto c = json::parse(probe.run(label, "return centreOf('" + id + "');").get<std::string>());
+        const auto c =
+            json::parse(probe.run(label, "return centreOf('" + id + "');").get<std::string>());
         pointerTo(session, w->x + c["x"].get<int>(), w->y + c["y"].get<int>());
         xdotool(session.display, {"click", "1"});
     };
@@ -689,21 +773,25 @@ TEST(LinkOpening, ABlankLinkToAnAllowedAddressGoesToTheDefaultHandlerAndThePageS
     const std::string scopeRefusal =
         "failed to open: Scoped command argument at position 0 was found, but failed regex "
         "validation ^((mailto:\\w+)|(tel:\\w+)|(https?://\\w+)).+";
-    for (const char* address : {"mailto:a", "ftp://example.org/x", "file:///etc/passwd", "https://"}) {
-        EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "open"}, {"path", address}, {"with", nullptr}}),
-                  refused(scopeRefusal))
+    for (const char* address :
+         {"mailto:a", "ftp://example.org/x", "file:///etc/passwd", "https://"}) {
+        EXPECT_EQ(
+            probe.ask("main", "Shell", {{"cmd", "open"}, {"path", address}, {"with", nullptr}}),
+            refused(scopeRefusal))
             << address;
     }
     // A program of the shell's list gets the address as its one argument; one that is not there
     // fails with the system's text.
-    const json viaProgram = {{"cmd", "open"}, {"path", "https://example.org/a b;c"}, {"with", "xdg-open"}};
+    const json viaProgram = {
+        {"cmd", "open"}, {"path", "https://example.org/a b;c"}, {"with", "xdg-open"}};
     EXPECT_EQ(probe.ask("main", "Shell", viaProgram), ok(nullptr));
     EXPECT_TRUE(waitFor([&] { return openedLines().size() == 3; }, 60s));
     const json missing = {{"cmd", "open"}, {"path", "https://example.org/"}, {"with", "firefox"}};
     EXPECT_EQ(probe.ask("main", "Shell", missing),
               refused("failed to open: Scoped shell IO error: Failed to execute child process "
                       "\u201cfirefox\u201d (No such file or directory)"));
-    EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "execute"}, {"program", "sh"}, {"args", {"-c", "true"}}}),
+    EXPECT_EQ(probe.ask("main", "Shell",
+                        {{"cmd", "execute"}, {"program", "sh"}, {"args", {"-c", "true"}}}),
               refused(notAllowed("shell > execute or shell > sidecar")));
     EXPECT_EQ(openedLines().size(), 3u);
     EXPECT_EQ(openedLines().back(), "xdg-open https://example.org/a b;c");
@@ -713,7 +801,8 @@ TEST(LinkOpening, ABlankLinkToAnAllowedAddressGoesToTheDefaultHandlerAndThePageS
     EXPECT_TRUE(waitFor(
         [&] {
             const auto started = probe.values("started.main");
-            return std::find(started.begin(), started.end(), "https://example.org/followed") != started.end();
+            return std::find(started.begin(), started.end(), "https://example.org/followed") !=
+                   started.end();
         },
         10s));
     EXPECT_EQ(openedLines().size(), 3u);
@@ -738,11 +827,15 @@ TEST(LinkOpening, AnAddressHoldingNulIsRefusedByTheScopeAndTextsArriveWhole) {
                   refused(scopeRefusal))
             << with;
     }
-    EXPECT_EQ(probe.ask("main", "App\0"s, {{"cmd", "getAppName"}}),
-              refused("The `App\0` module is not enabled. You must enable one of its APIs in the allowlist."s));
+    EXPECT_EQ(
+        probe.ask("main", "App\0"s, {{"cmd", "getAppName"}}),
+        refused(
+            "The `App\0` module is not enabled. You must enable one of its APIs in the allowlist."s));
     // A sound address after them is the first and only one launched.
-    EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "open"}, {"path", "https://example.org/after"}, {"with", "xdg-open"}}),
-              ok(nullptr));
+    EXPECT_EQ(
+        probe.ask("main", "Shell",
+                  {{"cmd", "open"}, {"path", "https://example.org/after"}, {"with", "xdg-open"}}),
+        ok(nullptr));
     EXPECT_TRUE(waitFor([&] { return !readFile(opened).empty(); }, 60s));
     EXPECT_EQ(readFile(opened), "xdg-open https://example.org/after\n");
     probe.closeAndFinish({probe.find("main")});
@@ -762,7 +855,8 @@ public:
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
         if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            listen(fd_, 8) != 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+            listen(fd_, 8) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
             return;
         }
         port_ = ntohs(addr.sin_port);
@@ -790,9 +884,10 @@ private:
                 if (n <= 0) break;
                 request.append(buf, static_cast<std::size_t>(n));
             }
-            const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
-                                         "Content-Length: " + std::to_string(body_.size()) +
-                                         "\r\nConnection: close\r\n\r\n" + body_;
+            const std::string response =
+                "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                "Content-Length: " +
+                std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
             (void)!write(client, response.data(), response.size());
             close(client);
             ++requests_;
@@ -842,20 +937,24 @@ TEST(FrameOrigins, OnlyTheTopDocumentReachesTheBridgeAndAFrameOfAnyOtherKindChan
     Probe probe(session, "pointer", "bridge-frames", {{"PATH", session.home.path() + "/bin"}});
     ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
 
-    const std::string httpFrame = "http://127.0.0.1:" + std::to_string(server.port()) + "/frame.html";
+    const std::string httpFrame =
+        "http://127.0.0.1:" + std::to_string(server.port()) + "/frame.html";
     const json reports = probe.run(
-        "main",
-        "const html = " + json(kFrameAttempts).dump() + ";"
-        "const reports = [];"
-        "addEventListener('message', (e) => reports.push(JSON.parse(e.data)));"
-        "for (const src of [" + json(httpFrame).dump() + ", 'data:text/html,' + encodeURIComponent(html), null]) {"
-        "  const frame = document.createElement('iframe');"
-        "  if (src) frame.src = src; else frame.srcdoc = html;"
-        "  document.body.appendChild(frame);"
-        "}"
-        "const deadline = Date.now() + 15000;"
-        "while (reports.length < 3 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));"
-        "return reports.sort((a, b) => a.href.localeCompare(b.href));");
+        "main", "const html = " + json(kFrameAttempts).dump() +
+                    ";"
+                    "const reports = [];"
+                    "addEventListener('message', (e) => reports.push(JSON.parse(e.data)));"
+                    "for (const src of [" +
+                    json(httpFrame).dump() +
+                    ", 'data:text/html,' + encodeURIComponent(html), null]) {"
+                    "  const frame = document.createElement('iframe');"
+                    "  if (src) frame.src = src; else frame.srcdoc = html;"
+                    "  document.body.appendChild(frame);"
+                    "}"
+                    "const deadline = Date.now() + 15000;"
+                    "while (reports.length < 3 && Date.now() < deadline) await new Promise((r) => "
+                    "setTimeout(r, 50));"
+                    "return reports.sort((a, b) => a.href.localeCompare(b.href));");
     ASSERT_TRUE(reports.is_array() && reports.size() == 3) << reports << probe.errors();
     EXPECT_GE(server.requests(), 1);
 
@@ -882,8 +981,10 @@ TEST(FrameOrigins, OnlyTheTopDocumentReachesTheBridgeAndAFrameOfAnyOtherKindChan
     // The top document still works, and is the first and only one to launch anything; the
     // window was never minimised.
     EXPECT_EQ(probe.ask("main", "App", {{"cmd", "getAppVersion"}}), ok("0.3.0"));
-    EXPECT_EQ(probe.ask("main", "Shell", {{"cmd", "open"}, {"path", "https://example.org/top"}, {"with", "xdg-open"}}),
-              ok(nullptr));
+    EXPECT_EQ(
+        probe.ask("main", "Shell",
+                  {{"cmd", "open"}, {"path", "https://example.org/top"}, {"with", "xdg-open"}}),
+        ok(nullptr));
     EXPECT_TRUE(waitFor([&] { return !readFile(opened).empty(); }, 60s));
     EXPECT_EQ(readFile(opened), "xdg-open https://example.org/top\n");
     EXPECT_EQ(probe.window("main", "", "isMinimized"), ok(false));
@@ -894,7 +995,8 @@ TEST(FrameOrigins, OnlyTheTopDocumentReachesTheBridgeAndAFrameOfAnyOtherKindChan
     probe.closeAndFinish({main});
 }
 
-// ---- the web process ending ----------------------------------------------------------------------
+// ---- the web process ending
+// ----------------------------------------------------------------------
 
 namespace {
 
@@ -912,7 +1014,8 @@ std::vector<pid_t> webProcessesOf(pid_t parent) {
         pid_t ppid = 0;
         rest >> state >> ppid;
         if (ppid != parent || state == "Z") continue;
-        if (readFile(entry.path() / "cmdline").find("WebKitWebProcess") == std::string::npos) continue;
+        if (readFile(entry.path() / "cmdline").find("WebKitWebProcess") == std::string::npos)
+            continue;
         found.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return found;
@@ -929,7 +1032,8 @@ TEST(WebProcessEnds, KilledUnderAWindowItsPageLoadsAgainAndAnswersTheBridge) {
     ASSERT_EQ(before.size(), 1u);
     ASSERT_EQ(kill(before.front(), SIGKILL), 0);
 
-    ASSERT_TRUE(waitFor([&] { return probe.values("loaded.main").size() >= 2; }, 60s)) << probe.errors();
+    ASSERT_TRUE(waitFor([&] { return probe.values("loaded.main").size() >= 2; }, 60s))
+        << probe.errors();
     // A fresh page, in a fresh process, on the same address, with the bridge answering.
     EXPECT_EQ(probe.run("main", "return [typeof window.marker, location.href];"),
               json::array({"undefined", "quillory://localhost/bridge.html"}));
@@ -948,16 +1052,23 @@ TEST(FileDrops, ADropIsReportedToThePageAsAShellEventAndThePageStays) {
     DisplaySession session("bridge-drop");
     Probe probe(session, "pointer", "bridge-drop");
     ASSERT_TRUE(probe.waitLoaded("main")) << probe.errors();
-    ASSERT_TRUE(probe.run("main", "return (await listenTo('quillory://file-drop')).ok;").is_number());
+    ASSERT_TRUE(
+        probe.run("main", "return (await listenTo('quillory://file-drop')).ok;").is_number());
     const std::size_t loads = probe.values("started.main").size();
     auto w = probe.find("main");
     const std::string file = session.home.path() + "/dropped file.txt";
     std::ofstream(file) << "dropped\n";
-    ASSERT_TRUE(runCapture({QUILLORY_XDND_DROP, std::to_string(w->id), std::to_string(w->x + 200),
-                            std::to_string(w->y + 200), "file://" + session.home.path() + "/dropped%20file.txt"},
-                           {{"DISPLAY", session.display.display()}}));
+    ASSERT_TRUE(runCapture(
+        {QUILLORY_XDND_DROP, std::to_string(w->id), std::to_string(w->x + 200),
+         std::to_string(w->y + 200), "file://" + session.home.path() + "/dropped%20file.txt"},
+        {{"DISPLAY", session.display.display()}}));
     json events;
-    EXPECT_TRUE(waitFor([&] { events = probe.run("main", "return events;"); return events.size() == 1; }, 60s));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            events = probe.run("main", "return events;");
+            return events.size() == 1;
+        },
+        60s));
     ASSERT_EQ(events.size(), 1u) << events;
     EXPECT_EQ(events[0]["event"], "quillory://file-drop");
     EXPECT_EQ(events[0]["payload"], json({{"paths", {file}}}));
@@ -1004,13 +1115,15 @@ TEST(DownloadOutcomes, ThePageIsToldOfEachSavedFileAndOfEachRefusalOnce) {
     const json finished = "quillory://download-finished", failed = "quillory://download-failed";
 
     // Saved: the full path and the name it got, beside an earlier one of the same name.
-    EXPECT_EQ(saveAndWait("report.docx", 1),
-              json({{"event", finished},
-                    {"payload", {{"name", "report.docx"}, {"path", (folder / "report.docx").string()},
-                                 {"fileName", "report.docx"}}}}));
+    EXPECT_EQ(saveAndWait("report.docx", 1), json({{"event", finished},
+                                                   {"payload",
+                                                    {{"name", "report.docx"},
+                                                     {"path", (folder / "report.docx").string()},
+                                                     {"fileName", "report.docx"}}}}));
     EXPECT_EQ(readFile((folder / "report.docx").string()), bytes);
     EXPECT_EQ(saveAndWait("report.docx", 2)["payload"],
-              json({{"name", "report.docx"}, {"path", (folder / "report (1).docx").string()},
+              json({{"name", "report.docx"},
+                    {"path", (folder / "report (1).docx").string()},
                     {"fileName", "report (1).docx"}}));
 
     // A name the file system refuses (longer than a name may be): failed, and nothing saved.
@@ -1028,9 +1141,12 @@ TEST(DownloadOutcomes, ThePageIsToldOfEachSavedFileAndOfEachRefusalOnce) {
     std::ofstream(folder.string()) << "in the way\n";
     const json blocked = saveAndWait("script.docx", 4);
     EXPECT_EQ(blocked["event"], failed);
-    EXPECT_EQ(blocked["payload"], json({{"name", "script.docx"}, {"folder", folder.string()},
-                                        {"reason", "cannot create " + folder.string() + ": Not a directory"}}));
-    EXPECT_NE(probe.errors().find("Download refused: cannot create " + folder.string() + ": Not a directory\n"),
+    EXPECT_EQ(blocked["payload"],
+              json({{"name", "script.docx"},
+                    {"folder", folder.string()},
+                    {"reason", "cannot create " + folder.string() + ": Not a directory"}}));
+    EXPECT_NE(probe.errors().find("Download refused: cannot create " + folder.string() +
+                                  ": Not a directory\n"),
               std::string::npos)
         << probe.errors();
     EXPECT_EQ(readFile(folder.string()), "in the way\n");

@@ -168,7 +168,8 @@ int runStorage(const std::string& value) {
     builder.setup([](Application& app) -> std::optional<Error> {
         auto w = app.getWindow("storage");
         onLoaded(w->webView(), [app](WebKitWebView* view) mutable {
-            evaluate(view, std::string(kAwaitLoad) + "return String(localStorage.getItem('probe'));",
+            evaluate(view,
+                     std::string(kAwaitLoad) + "return String(localStorage.getItem('probe'));",
                      PageResult::Text, [app](std::string stored) mutable {
                          report("stored", stored);
                          closeWindow(app, "storage");
@@ -195,8 +196,8 @@ int runPages() {
                          "enable-write-console-messages-to-stdout", TRUE, nullptr);
         }
         onLoaded(app.getWindow("modules")->webView(), [app](WebKitWebView* view) mutable {
-            evaluate(view, std::string(kAwaitLoad) + "return await window.__ready;", PageResult::Text,
-                     [app](std::string result) mutable {
+            evaluate(view, std::string(kAwaitLoad) + "return await window.__ready;",
+                     PageResult::Text, [app](std::string result) mutable {
                          report("modules", result);
                          closeWindow(app, "modules");
                      });

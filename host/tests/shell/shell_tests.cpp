@@ -99,7 +99,8 @@ TEST(ShellStorage, LocalStorageSurvivesARestartWithTheSameDataFolder) {
         ASSERT_EQ(read.finish(), 0) << readFile(read.err);
         EXPECT_EQ(read.value("stored"), value);
     }
-    const fs::path folder = fs::path(session.home.dataHome()) / "org.example.shellprobe" / "localstorage";
+    const fs::path folder =
+        fs::path(session.home.dataHome()) / "org.example.shellprobe" / "localstorage";
     EXPECT_TRUE(fs::is_directory(folder)) << folder;
 
     // Another data folder has nothing stored.
@@ -146,17 +147,21 @@ TEST(ShellDownloads, SavedByteForByteBesideEachOtherInACreatedFolder) {
     ASSERT_FALSE(fs::exists(folder));
 
     std::string expected(65536, '\0');
-    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<char>((i * 7 + 3) % 251);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        expected[i] = static_cast<char>((i * 7 + 3) % 251);
 
     ProbeRun run(session, {"download"}, "shell-download");
     const auto first = folder / "report.docx", second = folder / "report (1).docx";
     const bool saved = waitFor(
-        [&] { return readFile(first.string()) == expected && readFile(second.string()) == expected; },
+        [&] {
+            return readFile(first.string()) == expected && readFile(second.string()) == expected;
+        },
         30s, 100ms);
     EXPECT_TRUE(saved) << readFile(run.err);
     std::vector<std::string> names;
     if (fs::is_directory(folder)) {
-        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename());
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"report (1).docx", "report.docx"}));

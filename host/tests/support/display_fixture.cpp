@@ -23,7 +23,8 @@ using Clock = std::chrono::steady_clock;
 
 // Starts `argv` with DISPLAY set to `display` (when given), no session bus and no
 // accessibility bus. It dies with its parent.
-pid_t startChild(const std::vector<std::string>& argv, const std::string& display, int keepFd = -1) {
+pid_t startChild(const std::vector<std::string>& argv, const std::string& display,
+                 int keepFd = -1) {
     EnvChanges changes{{"DBUS_SESSION_BUS_ADDRESS", "disabled:"}, {"NO_AT_BRIDGE", "1"}};
     if (!display.empty()) changes["DISPLAY"] = display;
     const std::vector<std::string> env = environmentWith(changes);
@@ -70,8 +71,8 @@ DisplayFixture::DisplayFixture(DisplayOptions options) : options_(options) {
     try {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-        const std::string screen = std::to_string(options_.width) + "x" +
-                                   std::to_string(options_.height) + "x24";
+        const std::string screen =
+            std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
         children_.push_back(startChild({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
                                         "0", screen, "-nolisten", "tcp", "-noreset"},
                                        "", fds[1]));
@@ -81,7 +82,8 @@ DisplayFixture::DisplayFixture(DisplayOptions options) : options_(options) {
         const auto deadline = Clock::now() + std::chrono::seconds(20);
         while (number.empty() || number.back() != '\n') {
             pollfd p{fds[0], POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
                 close(fds[0]);
                 throw std::runtime_error("Xvfb gave no display number");
@@ -152,7 +154,8 @@ DisplayFixture::DisplayFixture(DisplayOptions options) : options_(options) {
 DisplayFixture::~DisplayFixture() { stop(); }
 
 std::vector<std::pair<std::string, std::string>> DisplayFixture::environment() const {
-    return {{"DISPLAY", display_}, {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}, {"NO_AT_BRIDGE", "1"}};
+    return {
+        {"DISPLAY", display_}, {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}, {"NO_AT_BRIDGE", "1"}};
 }
 
 void DisplayFixture::stop() {

@@ -35,8 +35,9 @@ namespace {
 
 int openOutput(const std::string& path) {
     if (path == "-") return -1;  // inherited
-    const int fd = path.empty() ? open("/dev/null", O_WRONLY | O_CLOEXEC)
-                                : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = path.empty()
+                       ? open("/dev/null", O_WRONLY | O_CLOEXEC)
+                       : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
     return fd;
 }

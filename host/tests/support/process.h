@@ -19,8 +19,8 @@ std::vector<std::string> environmentWith(const EnvChanges& changes);
 struct ProcessOptions {
     std::vector<std::string> argv;
     EnvChanges env;
-    std::string stdoutPath;  // empty: /dev/null; "-": this process's own
-    std::string stderrPath;  // empty: /dev/null; "-": this process's own
+    std::string stdoutPath;         // empty: /dev/null; "-": this process's own
+    std::string stderrPath;         // empty: /dev/null; "-": this process's own
     bool stdoutBrokenPipe = false;  // standard output a pipe whose reading end is already closed
     bool closeStdout = false;       // standard output closed: descriptor 1 is not open at exec
     bool closeStderr = false;       // standard error closed: descriptor 2 is not open at exec
@@ -52,7 +52,8 @@ private:
 
 // Runs `argv` to its end (at most `timeout`) and gives its standard output, or nothing when it
 // failed to start, ended with a non-zero status or took too long.
-std::optional<std::string> runCapture(const std::vector<std::string>& argv, const EnvChanges& env = {},
+std::optional<std::string> runCapture(const std::vector<std::string>& argv,
+                                      const EnvChanges& env = {},
                                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 std::string readFile(const std::string& path);

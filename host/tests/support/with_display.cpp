@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
             ++i;
             break;
         } else if (arg == "--screen" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return usage();
+            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2)
+                return usage();
         } else if (arg == "--no-window-manager") {
             options.windowManager = false;
         } else if (arg == "--no-compositor") {

@@ -76,9 +76,9 @@ bool ClientWindow::has(const std::vector<std::string>& list, const std::string& 
 }
 
 bool ClientWindow::undecorated() const {
-    const bool noFrame = frameExtents.size() == 4 &&
-                         std::all_of(frameExtents.begin(), frameExtents.end(),
-                                     [](long v) { return v == 0; });
+    const bool noFrame =
+        frameExtents.size() == 4 &&
+        std::all_of(frameExtents.begin(), frameExtents.end(), [](long v) { return v == 0; });
     return noFrame && motifDecorations && *motifDecorations == 0;
 }
 
@@ -118,7 +118,8 @@ std::vector<ClientWindow> X11Inspector::windowsOf(pid_t pid) {
         Window child;
         XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &c.x, &c.y, &child);
         c.netState = atomNames(display_, longs(display_, w, "_NET_WM_STATE", XA_ATOM));
-        c.allowedActions = atomNames(display_, longs(display_, w, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM));
+        c.allowedActions =
+            atomNames(display_, longs(display_, w, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM));
         c.icon = longs(display_, w, "_NET_WM_ICON", XA_CARDINAL);
         for (unsigned long v : longs(display_, w, "_NET_FRAME_EXTENTS", XA_CARDINAL)) {
             c.frameExtents.push_back(static_cast<long>(v));

@@ -14,9 +14,9 @@ namespace quillory::testing {
 // What the X server and the window manager say of one top-level window of a client.
 struct ClientWindow {
     unsigned long id = 0;
-    std::string role;   // WM_WINDOW_ROLE
-    std::string title;  // _NET_WM_NAME
-    bool viewable = false;  // mapped, and all its ancestors too
+    std::string role;                         // WM_WINDOW_ROLE
+    std::string title;                        // _NET_WM_NAME
+    bool viewable = false;                    // mapped, and all its ancestors too
     int x = 0, y = 0, width = 0, height = 0;  // on the root window, in physical pixels
     std::vector<std::string> netState;        // _NET_WM_STATE atom names
     std::vector<long> frameExtents;           // _NET_FRAME_EXTENTS (left, right, top, bottom)

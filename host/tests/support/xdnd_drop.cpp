@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     unsigned char* data = nullptr;
     long version = 5;
     if (XGetWindowProperty(d, target, aAware, 0, 1, False, XA_ATOM, &type, &format, &n, &after,
-                           &data) != Success || n != 1) {
+                           &data) != Success ||
+        n != 1) {
         std::fprintf(stderr, "xdnd-drop: window is not XdndAware\n");
         return 2;
     }
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    std::fprintf(stderr, "xdnd-drop: no %s from the target\n", dropped ? "XdndFinished" : "XdndStatus");
+    std::fprintf(stderr, "xdnd-drop: no %s from the target\n",
+                 dropped ? "XdndFinished" : "XdndStatus");
     return 2;
 }

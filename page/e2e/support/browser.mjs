@@ -44,7 +44,16 @@ export async function startSession() {
     origin: server.origin,
     requests: server.requests,
     browser,
-    async open(path = '/', /** @type {OpenOptions} */ { viewport = mainWindowViewport, locale = 'pt-BR', initScript, initArg, initScripts = [] } = {}) {
+    async open(
+      path = '/',
+      /** @type {OpenOptions} */ {
+        viewport = mainWindowViewport,
+        locale = 'pt-BR',
+        initScript,
+        initArg,
+        initScripts = [],
+      } = {},
+    ) {
       const context = await browser.newContext({ viewport, locale });
       context.setDefaultTimeout(WAIT_MS);
       contexts.add(context);

@@ -104,8 +104,13 @@ export function pageQueries(evaluate) {
 }
 
 /** A Playwright page's `evaluate`. @param {import('playwright-core').Page} page @returns {Evaluate} */
-export const playwrightEvaluate = (page) => (fn, ...args) => page.evaluate(`(${fn})(...${JSON.stringify(args)})`);
+export const playwrightEvaluate =
+  (page) =>
+  (fn, ...args) =>
+    page.evaluate(`(${fn})(...${JSON.stringify(args)})`);
 
 /** A Selenium driver's `evaluate`. @param {import('selenium-webdriver').WebDriver} driver @returns {Evaluate} */
-export const seleniumEvaluate = (driver) => (fn, ...args) =>
-  driver.executeScript(`return (${fn}).apply(null, arguments)`, ...args);
+export const seleniumEvaluate =
+  (driver) =>
+  (fn, ...args) =>
+    driver.executeScript(`return (${fn}).apply(null, arguments)`, ...args);

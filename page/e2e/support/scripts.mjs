@@ -16,11 +16,36 @@ const audios = ['Locução do apresentador em destaque', 'Trilha sonora animada'
 
 /** Seven modules, two, two and three of the three types, every draft written. */
 export const sampleScript = [
-  module('introducao', 'blue', 'Especifique o que é "curso"', 'O curso técnico abre vagas.', [option('Superior', ['Imagem do curso']), option('Outros')], audios),
-  module('introducao', 'green', 'Público alvo deste material', 'Para estudantes.', [option('Estudante', [], ['Aluno'])]),
-  module('desenvolvimento', 'orange', 'Onde é o "curso"?', 'No laboratório.', [option('Qual Laboratório?', ['Imagem do Laboratório', 'Imagem de equipamento'])], audios),
-  module('desenvolvimento', 'red', 'Quem é o responsável?', 'A coordenação.', [option('Coordenação', ['Imagem da coordenação'])]),
-  module('conclusao', 'yellow', 'Qual o cronograma?', 'Inscrições em janeiro.', [option('Início', ['Imagem do calendário'])], audios),
+  module(
+    'introducao',
+    'blue',
+    'Especifique o que é "curso"',
+    'O curso técnico abre vagas.',
+    [option('Superior', ['Imagem do curso']), option('Outros')],
+    audios,
+  ),
+  module('introducao', 'green', 'Público alvo deste material', 'Para estudantes.', [
+    option('Estudante', [], ['Aluno']),
+  ]),
+  module(
+    'desenvolvimento',
+    'orange',
+    'Onde é o "curso"?',
+    'No laboratório.',
+    [option('Qual Laboratório?', ['Imagem do Laboratório', 'Imagem de equipamento'])],
+    audios,
+  ),
+  module('desenvolvimento', 'red', 'Quem é o responsável?', 'A coordenação.', [
+    option('Coordenação', ['Imagem da coordenação']),
+  ]),
+  module(
+    'conclusao',
+    'yellow',
+    'Qual o cronograma?',
+    'Inscrições em janeiro.',
+    [option('Início', ['Imagem do calendário'])],
+    audios,
+  ),
   module('conclusao', 'purple', 'Qual o objetivo?', 'Formar técnicos.', [option('Objetivo', ['Imagem de formatura'])]),
   module('conclusao', 'teal', 'Como serão as aulas?', 'Aulas práticas.', [option('Aulas', ['Imagem de aula'])]),
 ];

@@ -42,9 +42,7 @@ export async function until(read, holds, what, { timeout = WAIT_MS } = {}) {
  * timer queued now runs after them).
  */
 export function afterPendingTasks(page) {
-  return page.evaluate(
-    () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))),
-  );
+  return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
 }
 
 /** Resolves once every animation and transition now on the page has finished. */

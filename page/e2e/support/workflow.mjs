@@ -43,7 +43,12 @@ export async function waitForPath(page, path) {
 export async function tabUntil(page, predicate, arg, max = 150) {
   for (let i = 0; i < max; i++) {
     await page.keyboard.press('Tab');
-    if (await page.evaluate(({ source, arg }) => new Function('el', 'arg', `return (${source})(el, arg)`)(document.activeElement, arg), { source: predicate.toString(), arg }))
+    if (
+      await page.evaluate(
+        ({ source, arg }) => new Function('el', 'arg', `return (${source})(el, arg)`)(document.activeElement, arg),
+        { source: predicate.toString(), arg },
+      )
+    )
       return;
   }
   throw new Error(`focus never reached ${predicate}`);
@@ -168,8 +173,7 @@ export function readingTime(drafts) {
 }
 
 /** The review's image line of a stored module. */
-export const screenImageLine = (module) =>
-  `sugestão de imagem: ${module.options.flatMap((o) => o.images).join(', ')}`;
+export const screenImageLine = (module) => `sugestão de imagem: ${module.options.flatMap((o) => o.images).join(', ')}`;
 
 // ---- the downloaded document ----
 

@@ -5,13 +5,7 @@ function option(title: string, images: string[], keywords: string[] = []): Modul
   return { selected: false, title, keywords, images };
 }
 
-function module(
-  type: ModuleType,
-  colour: string,
-  title: string,
-  options: ModuleOption[],
-  sketch = '',
-): ScriptModule {
+function module(type: ModuleType, colour: string, title: string, options: ModuleOption[], sketch = ''): ScriptModule {
   return { type, bg_color: `bg-${colour}-500`, text_color: `text-${colour}-800`, title, sketch, options };
 }
 
@@ -48,19 +42,42 @@ export const audienceModule: ScriptModule = module('introducao', 'green', 'Públ
  */
 export function trickyScript(): ModuleList {
   return [
-    module('conclusao', 'yellow', 'Qual o cronograma?', [option('Início do curso', ['Imagem do calendário']), option('Outros', [])],
-      'Inscrições até 10/01 & matrícula <presencial>.'),
-    module('introducao', 'blue', 'Especifique o que é "curso"', [
-      option('Superior', ['Imagens do curso em destaque', 'Imagem do Orvalis']),
-      option('Técnico', []),
-    ], 'O curso "Técnico em Informática" é o \'melhor\' do câmpus.\nSegunda linha, com ação e atenção.'),
+    module(
+      'conclusao',
+      'yellow',
+      'Qual o cronograma?',
+      [option('Início do curso', ['Imagem do calendário']), option('Outros', [])],
+      'Inscrições até 10/01 & matrícula <presencial>.',
+    ),
+    module(
+      'introducao',
+      'blue',
+      'Especifique o que é "curso"',
+      [option('Superior', ['Imagens do curso em destaque', 'Imagem do Orvalis']), option('Técnico', [])],
+      'O curso "Técnico em Informática" é o \'melhor\' do câmpus.\nSegunda linha, com ação e atenção.',
+    ),
     { ...audienceModule, sketch: 'Estudantes e servidores\tda instituição 😀' },
     { ...placeModule, sketch: 'No laboratório de química, com aulas práticas.' },
-    module('desenvolvimento', 'red', 'Quem é o responsável pelo "curso"?', [option('Orvalis', ['Imagem do Orvalis'])],
-      'A coordenação responde por tudo.'),
-    module('conclusao', 'purple', 'Como se inscrever?', [option('Site', []), option('Presencial', ['Imagem da secretaria'])],
-      'Acesse o site.'),
-    module('conclusao', 'teal', 'Contato', [option('E-mail', ['Imagem do e-mail', 'Imagem do telefone']), option('Outros', [])],
-      'Escreva para nós.'),
+    module(
+      'desenvolvimento',
+      'red',
+      'Quem é o responsável pelo "curso"?',
+      [option('Orvalis', ['Imagem do Orvalis'])],
+      'A coordenação responde por tudo.',
+    ),
+    module(
+      'conclusao',
+      'purple',
+      'Como se inscrever?',
+      [option('Site', []), option('Presencial', ['Imagem da secretaria'])],
+      'Acesse o site.',
+    ),
+    module(
+      'conclusao',
+      'teal',
+      'Contato',
+      [option('E-mail', ['Imagem do e-mail', 'Imagem do telefone']), option('Outros', [])],
+      'Escreva para nós.',
+    ),
   ];
 }

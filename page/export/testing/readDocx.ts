@@ -33,8 +33,7 @@ export const SCRIPT_DOCX_PARTS: readonly string[] = [
   'word/_rels/fontTable.xml.rels',
 ];
 
-export const AUDIO_TEXT =
-  'Sugestão de Áudio: Locução do apresentador em destaque, Trilha sonora animada e sutil';
+export const AUDIO_TEXT = 'Sugestão de Áudio: Locução do apresentador em destaque, Trilha sonora animada e sutil';
 
 // ---------------------------------------------------------------------------------------------
 // The zip container
@@ -216,9 +215,14 @@ export async function documentBody(documentXml: string): Promise<BodyXml> {
 }
 
 /** The children of a part's root element, each with its attributes, text and own children. */
-export async function rootChildren(
-  xml: string,
-): Promise<{ name: string; attributes: Record<string, string>; text: string; children: { name: string; attributes: Record<string, string> }[] }[]> {
+export async function rootChildren(xml: string): Promise<
+  {
+    name: string;
+    attributes: Record<string, string>;
+    text: string;
+    children: { name: string; attributes: Record<string, string> }[];
+  }[]
+> {
   const doc = await parseXml(xml);
   return childElements(doc.documentElement).map((el) => ({
     name: el.tagName,
@@ -232,7 +236,9 @@ export async function rootChildren(
 // What a script document must hold
 
 /** The texts of the document's paragraphs' runs for a list, derived afresh from the records. */
-export function expectedScriptRuns(list: ModuleList): { text: string; size: string; italic: boolean; breaks: number }[][] {
+export function expectedScriptRuns(
+  list: ModuleList,
+): { text: string; size: string; italic: boolean; breaks: number }[][] {
   const characters = list.reduce((sum, m) => sum + m.sketch.length, 0);
   const seconds = Math.round((characters * 3) / 10); // a half is exact in binary and rounds up
   return [
@@ -317,7 +323,8 @@ export async function scriptDocxProblems(
       const at = `${where}, run ${j + 1}`;
       if (!w) return;
       const order = ['w:rPr', ...Array<string>(w.breaks).fill('w:br'), 'w:t'];
-      if (r.children.join(' ') !== order.join(' ')) fail(`${at}: children ${r.children.join(' ')}, expected ${order.join(' ')}`);
+      if (r.children.join(' ') !== order.join(' '))
+        fail(`${at}: children ${r.children.join(' ')}, expected ${order.join(' ')}`);
       if (!r.plainBreaks) fail(`${at}: a w:br carries attributes or content`);
       const props = [...(w.italic ? ['w:i', 'w:iCs'] : []), 'w:rFonts', 'w:sz', 'w:szCs'].sort();
       if ([...r.properties].sort().join(' ') !== props.join(' ')) {
@@ -327,7 +334,8 @@ export async function scriptDocxProblems(
       if (JSON.stringify(Object.entries(r.fonts).sort()) !== JSON.stringify(Object.entries(fonts).sort())) {
         fail(`${at}: w:rFonts ${JSON.stringify(r.fonts)}`);
       }
-      if (r.size !== w.size || r.sizeComplex !== w.size) fail(`${at}: size ${r.size}/${r.sizeComplex}, expected ${w.size}`);
+      if (r.size !== w.size || r.sizeComplex !== w.size)
+        fail(`${at}: size ${r.size}/${r.sizeComplex}, expected ${w.size}`);
       if (r.italic !== w.italic || r.italicComplex !== w.italic) {
         fail(`${at}: italic ${r.italic}/${r.italicComplex}, expected ${w.italic}`);
       }
@@ -366,7 +374,8 @@ export async function scriptDocxProblems(
   }
   const coreValue = (name: string) => core.find((c) => c.name === name);
   if (coreValue('dc:creator')?.text !== 'Un-named') fail(`dc:creator ${coreValue('dc:creator')?.text}`);
-  if (coreValue('cp:lastModifiedBy')?.text !== 'Un-named') fail(`cp:lastModifiedBy ${coreValue('cp:lastModifiedBy')?.text}`);
+  if (coreValue('cp:lastModifiedBy')?.text !== 'Un-named')
+    fail(`cp:lastModifiedBy ${coreValue('cp:lastModifiedBy')?.text}`);
   if (coreValue('cp:revision')?.text !== '1') fail(`cp:revision ${coreValue('cp:revision')?.text}`);
   const stamps = ['dcterms:created', 'dcterms:modified'].map((name) => coreValue(name));
   for (const [i, stamp] of stamps.entries()) {
@@ -391,7 +400,8 @@ export async function scriptDocxProblems(
   if (settingNames !== 'w:displayBackgroundShape w:evenAndOddHeaders w:compat') fail(`settings hold ${settingNames}`);
   const setting = (name: string) => settings.find((s) => s.name === name);
   const background = setting('w:displayBackgroundShape');
-  if (background && !['true', '1', 'on', undefined].includes(background.attributes['w:val'])) fail('w:displayBackgroundShape off');
+  if (background && !['true', '1', 'on', undefined].includes(background.attributes['w:val']))
+    fail('w:displayBackgroundShape off');
   const evenOdd = setting('w:evenAndOddHeaders')?.attributes['w:val'];
   if (evenOdd !== undefined && !['false', '0', 'off'].includes(evenOdd)) fail(`w:evenAndOddHeaders ${evenOdd}`);
   if (setting('w:evenAndOddHeaders') && evenOdd === undefined) fail('w:evenAndOddHeaders on');
@@ -434,9 +444,34 @@ export async function xmllintProblems(pkg: DocxPackage): Promise<string[]> {
 }
 
 export interface PythonDocxView {
-  paragraphs: { text: string; style: string | null; runs: { text: string; font: string | null; size: number | null; italic: boolean | null }[] }[];
-  section: { width: number; height: number; orientation: string; top: number; right: number; bottom: number; left: number; header: number; footer: number; gutter: number };
-  core: { author: string; last_modified_by: string; revision: number; created: string | null; modified: string | null; title: string; subject: string; keywords: string; comments: string };
+  paragraphs: {
+    text: string;
+    style: string | null;
+    runs: { text: string; font: string | null; size: number | null; italic: boolean | null }[];
+  }[];
+  section: {
+    width: number;
+    height: number;
+    orientation: string;
+    top: number;
+    right: number;
+    bottom: number;
+    left: number;
+    header: number;
+    footer: number;
+    gutter: number;
+  };
+  core: {
+    author: string;
+    last_modified_by: string;
+    revision: number;
+    created: string | null;
+    modified: string | null;
+    title: string;
+    subject: string;
+    keywords: string;
+    comments: string;
+  };
 }
 
 const PYTHON_DOCX_READER = `

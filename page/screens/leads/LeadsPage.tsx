@@ -84,10 +84,7 @@ interface ModulePanelProps {
 function sameApartFromDraft(a: ScriptModule, b: ScriptModule): boolean {
   if (a === b) return true;
   const keys = Object.keys(a) as (keyof ScriptModule)[];
-  return (
-    keys.length === Object.keys(b).length &&
-    keys.every((key) => key === 'sketch' || Object.is(a[key], b[key]))
-  );
+  return keys.length === Object.keys(b).length && keys.every((key) => key === 'sketch' || Object.is(a[key], b[key]));
 }
 
 // Every change keeps the records it does not touch, so a panel whose module stayed the same

@@ -2,20 +2,13 @@
 // makes new records for what it changes and keeps every other record as it was.
 import type { ModuleList, ScriptModule } from '../../model';
 
-export function toggleOption(
-  list: ModuleList,
-  moduleIndex: number,
-  optionIndex: number,
-  ticked: boolean,
-): ModuleList {
+export function toggleOption(list: ModuleList, moduleIndex: number, optionIndex: number, ticked: boolean): ModuleList {
   return list.map((module, m) =>
     m !== moduleIndex
       ? module
       : {
           ...module,
-          options: module.options.map((option, o) =>
-            o !== optionIndex ? option : { ...option, selected: ticked },
-          ),
+          options: module.options.map((option, o) => (o !== optionIndex ? option : { ...option, selected: ticked })),
         },
   );
 }

@@ -17,7 +17,12 @@ function boardLayout(this: Element): DOMRect {
   if (this.hasAttribute('data-rfd-draggable-id')) {
     const column = this.closest('[data-rfd-droppable-id]')!;
     const index = [...column.querySelectorAll(':scope > [data-rfd-draggable-id]')].indexOf(this);
-    return rect(columnKeys.indexOf(column.getAttribute('data-rfd-droppable-id')!) * 400 + 10, 110 + index * 60, 360, 50);
+    return rect(
+      columnKeys.indexOf(column.getAttribute('data-rfd-droppable-id')!) * 400 + 10,
+      110 + index * 60,
+      360,
+      50,
+    );
   }
   return rect(0, 0, 0, 0);
 }
@@ -72,7 +77,10 @@ const cardOf = (draft: string) => screen.getByText(draft).closest('[data-rfd-dra
 
 describe('ordering board', () => {
   it('opens from the edited list with one column per module type, each card showing its draft', async () => {
-    storeList('leadsData', writtenScript('curso', (slot) => `rascunho ${slot}\n  segunda   linha`));
+    storeList(
+      'leadsData',
+      writtenScript('curso', (slot) => `rascunho ${slot}\n  segunda   linha`),
+    );
     await openBoard();
     expect(screen.getAllByRole('heading', { level: 3 }).map((h) => h.textContent)).toEqual([
       'Introdução',
@@ -88,7 +96,12 @@ describe('ordering board', () => {
     expect(card.getAttribute('tabindex')).toBe('0');
     expect(card.getAttribute('role')).toBe('button');
     const instructions = document.getElementById(card.getAttribute('aria-describedby')!)!.textContent!;
-    expect(instructions.split('\n').map((l) => l.trim()).filter(Boolean)).toEqual([
+    expect(
+      instructions
+        .split('\n')
+        .map((l) => l.trim())
+        .filter(Boolean),
+    ).toEqual([
       'Press space bar to start a drag.',
       'When dragging you can use the arrow keys to move the item around and escape to cancel.',
       'Some screen readers may require you to be in focus mode or to use your pass through key',
@@ -196,7 +209,10 @@ describe('ordering board', () => {
   });
 
   it('"Avançar" past the storage limit stays on the board in the order set, says so, and stores nothing', async () => {
-    storeList('leadsData', writtenScript('curso', (slot) => `rascunho ${slot} ${'x'.repeat(200)}`));
+    storeList(
+      'leadsData',
+      writtenScript('curso', (slot) => `rascunho ${slot} ${'x'.repeat(200)}`),
+    );
     const router = await openBoard();
     const before = storageSnapshot();
     // Room for less than a second copy of the drafts.

@@ -39,9 +39,7 @@ function Board({ initial }: { initial: BoardColumns }) {
   // A refused save keeps the board where it is, with its columns as they stand.
   const [refused, setRefused] = useState(false);
   const save = (event: MouseEvent) => {
-    const stored = storeStep(() =>
-      writeStored(storageKeys.finalOrder, moduleListToJson(listFromColumns(columns))),
-    );
+    const stored = storeStep(() => writeStored(storageKeys.finalOrder, moduleListToJson(listFromColumns(columns))));
     setRefused(!stored);
     if (!stored) event.preventDefault();
   };

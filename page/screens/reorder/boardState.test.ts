@@ -1,12 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ModuleType, ScriptModule } from '../../model';
-import {
-  columnAudios,
-  columnImages,
-  columnsFromList,
-  listFromColumns,
-  moveModule,
-} from './boardState';
+import { columnAudios, columnImages, columnsFromList, listFromColumns, moveModule } from './boardState';
 
 const mod = (type: ModuleType, title: string, images: string[][] = [], audios?: string[]): ScriptModule => ({
   type,
@@ -68,22 +62,31 @@ describe('board columns', () => {
       },
       {
         name: 'across columns, to the end',
-        result: { source: { droppableId: 'introducao', index: 0 }, destination: { droppableId: 'conclusao', index: 3 } },
+        result: {
+          source: { droppableId: 'introducao', index: 0 },
+          destination: { droppableId: 'conclusao', index: 3 },
+        },
         expected: { introducao: ['i2'], desenvolvimento: ['d1', 'd2'], conclusao: ['c1', 'c2', 'c3', 'i1'] },
       },
       {
         name: 'across columns, to the top',
-        result: { source: { droppableId: 'desenvolvimento', index: 1 }, destination: { droppableId: 'introducao', index: 0 } },
+        result: {
+          source: { droppableId: 'desenvolvimento', index: 1 },
+          destination: { droppableId: 'introducao', index: 0 },
+        },
         expected: { introducao: ['d2', 'i1', 'i2'], desenvolvimento: ['d1'], conclusao: ['c1', 'c2', 'c3'] },
       },
     ];
     for (const c of cases) {
       const after = moveModule(start, c.result);
-      expect({
-        introducao: titles(after.introducao.items),
-        desenvolvimento: titles(after.desenvolvimento.items),
-        conclusao: titles(after.conclusao.items),
-      }, c.name).toEqual(c.expected);
+      expect(
+        {
+          introducao: titles(after.introducao.items),
+          desenvolvimento: titles(after.desenvolvimento.items),
+          conclusao: titles(after.conclusao.items),
+        },
+        c.name,
+      ).toEqual(c.expected);
       expect(Object.keys(after), c.name).toEqual(['introducao', 'desenvolvimento', 'conclusao']);
     }
     // The starting board is never changed in place.
@@ -92,15 +95,24 @@ describe('board columns', () => {
 
   it('copies only the columns it changes, keeps records and types, and can empty a column', () => {
     const start = columnsFromList(list);
-    const one = moveModule(start, { source: { droppableId: 'introducao', index: 0 }, destination: { droppableId: 'conclusao', index: 3 } });
+    const one = moveModule(start, {
+      source: { droppableId: 'introducao', index: 0 },
+      destination: { droppableId: 'conclusao', index: 3 },
+    });
     expect(one.desenvolvimento).toBe(start.desenvolvimento);
     expect(one.introducao).not.toBe(start.introducao);
     expect(one.conclusao.items[3]).toBe(list[0]);
     expect(one.conclusao.items[3].type).toBe('introducao');
-    const empty = moveModule(one, { source: { droppableId: 'introducao', index: 0 }, destination: { droppableId: 'desenvolvimento', index: 0 } });
+    const empty = moveModule(one, {
+      source: { droppableId: 'introducao', index: 0 },
+      destination: { droppableId: 'desenvolvimento', index: 0 },
+    });
     expect(empty.introducao.items).toEqual([]);
     // An empty column still takes cards.
-    const back = moveModule(empty, { source: { droppableId: 'conclusao', index: 0 }, destination: { droppableId: 'introducao', index: 0 } });
+    const back = moveModule(empty, {
+      source: { droppableId: 'conclusao', index: 0 },
+      destination: { droppableId: 'introducao', index: 0 },
+    });
     expect(titles(back.introducao.items)).toEqual(['c1']);
     // The stored order after "Avançar": the moved introduction module last, its type unchanged.
     const stored = listFromColumns(one);
@@ -114,7 +126,10 @@ describe('board columns', () => {
     expect(columnImages(columns.introducao.items)).toEqual(['a', 'b']);
     expect(columnImages(columns.desenvolvimento.items)).toEqual(['c', 'c', 'd']);
     expect(columnAudios(columns.desenvolvimento.items)).toEqual(['narr', 'trilha']);
-    const moved = moveModule(columns, { source: { droppableId: 'introducao', index: 0 }, destination: { droppableId: 'desenvolvimento', index: 2 } });
+    const moved = moveModule(columns, {
+      source: { droppableId: 'introducao', index: 0 },
+      destination: { droppableId: 'desenvolvimento', index: 2 },
+    });
     expect(columnImages(moved.desenvolvimento.items)).toEqual(['c', 'c', 'd', 'a', 'b']);
     expect(columnAudios(moved.desenvolvimento.items)).toEqual(['narr', 'trilha', 'narr', 'trilha']);
     expect(columnImages([])).toEqual([]);

@@ -24,7 +24,15 @@ afterEach(() => {
 /** A reordered "curso" script: a conclusion module first, drafts of known lengths. */
 function reviewedScript(): ModuleList {
   const list = writtenScript('curso', (slot) => `${'ab'.repeat(50)}`.slice(0, 100 - slot) + 'ç'.repeat(slot));
-  return [list[4], list[0], list[1], list[2], list[3], list[5], { ...list[6], sketch: 'Linha <b>1</b> & "2"\nlinha 2' }];
+  return [
+    list[4],
+    list[0],
+    list[1],
+    list[2],
+    list[3],
+    list[5],
+    { ...list[6], sketch: 'Linha <b>1</b> & "2"\nlinha 2' },
+  ];
 }
 
 function openReview(list = reviewedScript()) {
@@ -96,8 +104,14 @@ describe('script review', () => {
   });
 
   it.each([
-    [{ stage: 'loading', detail: 'Failed to fetch dynamically imported module' }, /^Não foi possível gerar o documento Word: o gerador de documentos não pôde ser carregado \(Failed to fetch/],
-    [{ stage: 'packing', detail: 'out of memory' }, /^Não foi possível gerar o documento Word: o gerador de documentos falhou \(out of memory\)/],
+    [
+      { stage: 'loading', detail: 'Failed to fetch dynamically imported module' },
+      /^Não foi possível gerar o documento Word: o gerador de documentos não pôde ser carregado \(Failed to fetch/,
+    ],
+    [
+      { stage: 'packing', detail: 'out of memory' },
+      /^Não foi possível gerar o documento Word: o gerador de documentos falhou \(out of memory\)/,
+    ],
     [
       { stage: 'saving', name: 'n.docx', folder: '/home/ana/Downloads', reason: 'Permission denied' },
       /^Não foi possível salvar o documento Word na pasta \/home\/ana\/Downloads: Permission denied\. .*verifique a pasta/,
@@ -121,23 +135,26 @@ describe('script review', () => {
     expect(document.querySelector('[role="alert"]')).toBeNull();
   });
 
-  it.each(['screen', 'dialog'])('"Criar novo roteiro" of the %s clears the storage, then moves to "/"', async (where) => {
-    const user = userEvent.setup();
-    const router = openReview();
-    const scope = where === 'dialog' ? within(await exportAndSettle(user)) : screen;
-    const realClear = Storage.prototype.clear;
-    const pathAtClear: string[] = [];
-    vi.spyOn(Storage.prototype, 'clear').mockImplementation(function (this: Storage) {
-      pathAtClear.push(router.state.location.pathname);
-      realClear.call(this);
-    });
-    await user.click(scope.getByRole('button', { name: 'Criar novo roteiro' }));
-    expect(pathAtClear).toEqual(['/script']);
-    expect(localStorage.length).toBe(0);
-    expect(router.state.location.pathname).toBe('/');
-    expect(router.state.historyAction).toBe('PUSH');
-    expect(screen.queryByRole('alertdialog')).toBeNull();
-  });
+  it.each(['screen', 'dialog'])(
+    '"Criar novo roteiro" of the %s clears the storage, then moves to "/"',
+    async (where) => {
+      const user = userEvent.setup();
+      const router = openReview();
+      const scope = where === 'dialog' ? within(await exportAndSettle(user)) : screen;
+      const realClear = Storage.prototype.clear;
+      const pathAtClear: string[] = [];
+      vi.spyOn(Storage.prototype, 'clear').mockImplementation(function (this: Storage) {
+        pathAtClear.push(router.state.location.pathname);
+        realClear.call(this);
+      });
+      await user.click(scope.getByRole('button', { name: 'Criar novo roteiro' }));
+      expect(pathAtClear).toEqual(['/script']);
+      expect(localStorage.length).toBe(0);
+      expect(router.state.location.pathname).toBe('/');
+      expect(router.state.historyAction).toBe('PUSH');
+      expect(screen.queryByRole('alertdialog')).toBeNull();
+    },
+  );
 
   it.each([
     ['nothing stored', null],

@@ -20,7 +20,10 @@ export function limitStorage(limit: number): string[] {
     const after = storedLength(this) - (old === null ? 0 : key.length + old.length) + key.length + String(value).length;
     if (after > limit) {
       refused.push(key);
-      throw new DOMException("Failed to execute 'setItem' on 'Storage': the quota has been exceeded.", 'QuotaExceededError');
+      throw new DOMException(
+        "Failed to execute 'setItem' on 'Storage': the quota has been exceeded.",
+        'QuotaExceededError',
+      );
     }
     realSet.call(this, key, value);
   });

@@ -21,10 +21,7 @@ function installHost(windowLabel: unknown, answer: () => Promise<unknown> = () =
   return invoke;
 }
 
-const request = (type: string, label: string) => [
-  'Window',
-  { cmd: 'manage', data: { label, cmd: { type } } },
-];
+const request = (type: string, label: string) => ['Window', { cmd: 'manage', data: { label, cmd: { type } } }];
 
 beforeEach(loadMainWindowDocument);
 afterEach(() => {

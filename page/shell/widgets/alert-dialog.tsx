@@ -42,9 +42,7 @@ export function AlertDialogContent({
 }
 
 export function AlertDialogHeader({ className, ...props }: HTMLAttributes<HTMLDivElement>) {
-  return (
-    <div className={mergeClassNames('flex flex-col space-y-2 text-center sm:text-left', className)} {...props} />
-  );
+  return <div className={mergeClassNames('flex flex-col space-y-2 text-center sm:text-left', className)} {...props} />;
 }
 
 export function AlertDialogFooter({ className, ...props }: HTMLAttributes<HTMLDivElement>) {
@@ -56,10 +54,7 @@ export function AlertDialogFooter({ className, ...props }: HTMLAttributes<HTMLDi
   );
 }
 
-export function AlertDialogTitle({
-  className,
-  ...props
-}: ComponentPropsWithRef<typeof AlertDialogPrimitive.Title>) {
+export function AlertDialogTitle({ className, ...props }: ComponentPropsWithRef<typeof AlertDialogPrimitive.Title>) {
   return <AlertDialogPrimitive.Title className={mergeClassNames('text-lg font-semibold', className)} {...props} />;
 }
 
@@ -75,17 +70,11 @@ export function AlertDialogDescription({
   );
 }
 
-export function AlertDialogAction({
-  className,
-  ...props
-}: ComponentPropsWithRef<typeof AlertDialogPrimitive.Action>) {
+export function AlertDialogAction({ className, ...props }: ComponentPropsWithRef<typeof AlertDialogPrimitive.Action>) {
   return <AlertDialogPrimitive.Action className={mergeClassNames(buttonClasses(), className)} {...props} />;
 }
 
-export function AlertDialogCancel({
-  className,
-  ...props
-}: ComponentPropsWithRef<typeof AlertDialogPrimitive.Cancel>) {
+export function AlertDialogCancel({ className, ...props }: ComponentPropsWithRef<typeof AlertDialogPrimitive.Cancel>) {
   return (
     <AlertDialogPrimitive.Cancel
       className={mergeClassNames(buttonClasses({ variant: 'outline' }), 'mt-2 sm:mt-0', className)}

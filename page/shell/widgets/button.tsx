@@ -25,9 +25,7 @@ export type ButtonVariant = keyof typeof variants;
 export type ButtonSize = keyof typeof sizes;
 
 /** The class text of the button look: base, then variant, then size. */
-export function buttonClasses(
-  options: { variant?: ButtonVariant | null; size?: ButtonSize | null } = {},
-): string {
+export function buttonClasses(options: { variant?: ButtonVariant | null; size?: ButtonSize | null } = {}): string {
   const variant = options.variant ?? 'default';
   const size = options.size ?? 'default';
   return mergeClassNames(base, variants[variant], sizes[size]);

@@ -15,12 +15,7 @@ export function CardHeader({ className, ...props }: ComponentPropsWithRef<'div'>
 }
 
 export function CardTitle({ className, ...props }: ComponentPropsWithRef<'h3'>) {
-  return (
-    <h3
-      className={mergeClassNames('text-2xl font-semibold leading-none tracking-tight', className)}
-      {...props}
-    />
-  );
+  return <h3 className={mergeClassNames('text-2xl font-semibold leading-none tracking-tight', className)} {...props} />;
 }
 
 export function CardDescription({ className, ...props }: ComponentPropsWithRef<'p'>) {

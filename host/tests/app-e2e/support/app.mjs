@@ -199,7 +199,9 @@ export function descendantsOf(pid) {
   let children = [];
   try {
     for (const task of readdirSync(`/proc/${pid}/task`)) {
-      children.push(...readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(/\s+/).filter(Boolean).map(Number));
+      children.push(
+        ...readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(/\s+/).filter(Boolean).map(Number),
+      );
     }
   } catch {
     return [];
@@ -218,7 +220,10 @@ export const processEnded = (pid) => {
 };
 
 async function endPid(pid) {
-  for (const [signal, wait] of /** @type {Array<[NodeJS.Signals, number]>} */ ([['SIGTERM', 5000], ['SIGKILL', 5000]])) {
+  for (const [signal, wait] of /** @type {Array<[NodeJS.Signals, number]>} */ ([
+    ['SIGTERM', 5000],
+    ['SIGKILL', 5000],
+  ])) {
     if (processEnded(pid)) return;
     try {
       process.kill(pid, signal);
@@ -402,10 +407,16 @@ export async function dragWindow(window, x, y, dx, dy, arrived, steps = 12) {
     for (let i = 1; i <= steps; i++) {
       await xdotool('mousemove', Math.round(x + (dx * i) / steps), Math.round(y + (dy * i) / steps));
     }
-    return await waitUntil(async () => { const w = await window(); return w && arrived(w) && w; }, {
-      timeout: 60_000,
-      what: 'the window to get where the pointer took it',
-    });
+    return await waitUntil(
+      async () => {
+        const w = await window();
+        return w && arrived(w) && w;
+      },
+      {
+        timeout: 60_000,
+        what: 'the window to get where the pointer took it',
+      },
+    );
   } finally {
     await xdotool('mouseup', 1);
   }

@@ -103,10 +103,9 @@ export async function openAllPanels(driver) {
     await waitUntil(async () => (await bar.getAttribute('aria-expanded')) === 'true', { what: 'a panel to open' });
   }
   await settle(driver);
-  await waitUntil(
-    () => driver.executeScript('return document.querySelectorAll("main textarea").length === 7'),
-    { what: 'seven draft boxes' },
-  );
+  await waitUntil(() => driver.executeScript('return document.querySelectorAll("main textarea").length === 7'), {
+    what: 'seven draft boxes',
+  });
 }
 
 /** Ticks option `o` of module `m` through its label, as a user does. */
@@ -115,7 +114,9 @@ export async function tick(driver, m, o) {
   const before = await box.getAttribute('aria-checked');
   await driver.findElement(By.css(`label[for="option-${m}-${o}"]`)).click();
   // Its keywords come in beneath the options and push what follows down.
-  await waitUntil(async () => (await box.getAttribute('aria-checked')) !== before, { what: `option ${m}-${o} to turn` });
+  await waitUntil(async () => (await box.getAttribute('aria-checked')) !== before, {
+    what: `option ${m}-${o} to turn`,
+  });
   await settle(driver);
 }
 
@@ -166,14 +167,17 @@ export async function keyboardDrag(driver, draft, arrows) {
   const handle = await driver.findElement(
     By.xpath(`//*[@data-rfd-drag-handle-draggable-id][normalize-space(.)=${xpathText(draft)}]`),
   );
-  await driver.executeScript(`
+  await driver.executeScript(
+    `
     window.__e2eAnnouncements = 0;
     window.__e2eAnnouncer?.disconnect();
     window.__e2eAnnouncer = new MutationObserver((records) => { window.__e2eAnnouncements += records.length; });
     for (const region of document.querySelectorAll('[id^="rfd-announcement-"]')) {
       window.__e2eAnnouncer.observe(region, { childList: true, characterData: true, subtree: true });
     }
-    arguments[0].focus();`, handle);
+    arguments[0].focus();`,
+    handle,
+  );
   for (const key of [Key.SPACE, ...arrows, Key.SPACE]) {
     const before = await driver.executeScript('return window.__e2eAnnouncements');
     await driver.actions().sendKeys(key).perform();
@@ -200,7 +204,8 @@ export async function reviewBlocks(driver) {
 
 export const reviewTime = (driver) => queries(driver).reviewTime();
 
-export const dialogCount = (driver) => driver.executeScript('return document.querySelectorAll("[role=alertdialog]").length');
+export const dialogCount = (driver) =>
+  driver.executeScript('return document.querySelectorAll("[role=alertdialog]").length');
 
 export function waitForDialog(driver, open = true) {
   return waitUntil(async () => ((await dialogCount(driver)) === 1) === open, {
