@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -152,8 +153,15 @@ GObjectPtr<WebKitUserContentManager> makeContentManager(
     WebKitUserContentManager* manager = contentManager.get();
 
     const nlohmann::json windowData = {{"windowLabel", record->label}};
+    // The page script is one function expression, called here with the window's data; the
+    // statement's own ";" (and the file's last newline) go before the call is appended.
+    std::string_view function = kPageScriptSource;
+    while (!function.empty() &&
+           (function.back() == ';' || std::isspace(static_cast<unsigned char>(function.back())))) {
+        function.remove_suffix(1);
+    }
     const std::string script =
-        std::string(kPageScriptSource) + "(" +
+        std::string(function) + "(" +
         windowData.dump(-1, ' ', /*ensure_ascii=*/true, nlohmann::json::error_handler_t::replace) +
         ");";
     WebKitUserScript* userScript =
