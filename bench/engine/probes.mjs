@@ -104,7 +104,8 @@ for (const box of editor) {
   plain.className = box.className;
   plain.rows = box.rows;
   const r = box.getBoundingClientRect();
-  plain.style.cssText = 'width:' + r.width + 'px;height:' + r.height + 'px;margin-bottom:40px';
+  // Plain: the editor's containment is left out.
+  plain.style.cssText = 'width:' + r.width + 'px;height:' + r.height + 'px;margin-bottom:40px;contain:none';
   plain.value = box.value;
   floor.append(plain);
 }

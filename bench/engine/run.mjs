@@ -245,7 +245,9 @@ async function keystrokeBench(session) {
     const floor = of('floor', key);
     console.log(line(`WebKitGTK, editor: ${key}`, editor));
     console.log(line(`WebKitGTK, seven plain textareas: ${key}`, floor));
-    console.log(`  ratio (medians) editor / plain textareas, ${key}: ${ratio(editor.median, floor.median)}`);
+    console.log(
+      `  ratio editor / plain textareas, ${key}: medians ${ratio(editor.median, floor.median)}, means ${ratio(editor.mean, floor.mean)}`,
+    );
   }
   const workRatio = of('editor', 'work').median / of('floor', 'work').median;
   console.log(

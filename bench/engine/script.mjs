@@ -47,13 +47,17 @@ export function scriptList(size) {
   }));
 }
 
-/** min, median and max of `values`, and how many. */
+/**
+ * min, median, mean and max of `values`, and how many. WebKit's page clock counts whole
+ * milliseconds, so for short spans the mean tells apart what the median rounds together.
+ */
 export function stats(values) {
   const sorted = [...values].sort((a, b) => a - b);
-  return { n: sorted.length, min: sorted[0], median: sorted[Math.floor(sorted.length / 2)], max: sorted.at(-1) };
+  const mean = sorted.length ? sorted.reduce((sum, x) => sum + x, 0) / sorted.length : undefined;
+  return { n: sorted.length, min: sorted[0], median: sorted[Math.floor(sorted.length / 2)], mean, max: sorted.at(-1) };
 }
 
 export const ms = (x) => (x === undefined ? '-' : `${x.toFixed(1)} ms`);
 export const ratio = (a, b) => (a === undefined || b === undefined ? '-' : (a / b).toFixed(2));
 export const line = (label, s) =>
-  `  ${label.padEnd(44)} median ${ms(s.median).padStart(9)}  min ${ms(s.min).padStart(9)}  max ${ms(s.max).padStart(9)}  (${s.n})`;
+  `  ${label.padEnd(44)} median ${ms(s.median).padStart(9)}  min ${ms(s.min).padStart(9)}  max ${ms(s.max).padStart(9)}  mean ${ms(s.mean).padStart(9)}  (${s.n})`;

@@ -111,6 +111,28 @@ describe('module editor', () => {
     expect((panel(1).getByRole('textbox') as HTMLTextAreaElement).value).toBe('Para os <servidores> & "alunos"');
   });
 
+  it('ticks and closed panels between keystrokes keep every draft typed, on screen and in the stored list', async () => {
+    const user = userEvent.setup();
+    openKind();
+    for (const bar of bars()) await user.click(bar);
+    const boxes = () => screen.getAllByRole('textbox') as HTMLTextAreaElement[];
+    for (const [slot, box] of boxes().entries()) await user.type(box, `rascunho ${slot}`);
+    await user.click(panel(1).getByLabelText('Servidores'));
+    await user.type(boxes()[1], ' e mais');
+    await user.click(bars()[0]); // closed: its box goes
+    await user.click(panel(2).getByLabelText('Externo'));
+    await user.click(bars()[0]); // opened again: a new box
+    await user.type(boxes()[0], '!');
+
+    const typed = curso.map((_, slot) => `rascunho ${slot}` + (slot === 0 ? '!' : slot === 1 ? ' e mais' : ''));
+    expect(boxes().map((box) => box.value)).toEqual(typed);
+    await user.click(advance());
+    const stored = moduleListFromJson(localStorage.getItem('leadsData')!)!;
+    expect(stored.map((m) => m.sketch)).toEqual(typed);
+    expect(stored[1].options.find((o) => o.title === 'Servidores')?.selected).toBe(true);
+    expect(stored[2].options.find((o) => o.title === 'Externo')?.selected).toBe(true);
+  });
+
   it('"Avançar" removes "finalOrder" and stores the edited list before the board opens on it', async () => {
     const user = userEvent.setup();
     localStorage.setItem('finalOrder', 'an earlier order');

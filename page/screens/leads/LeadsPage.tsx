@@ -65,6 +65,9 @@ const DraftBox = memo(function DraftBox({ moduleIndex, labelledBy, draftOf, onDr
   return (
     <Textarea
       rows={8}
+      // Its size never follows its text (rows and the column give it), so a keystroke lays out
+      // the box alone and not the panels and page around it.
+      className="[contain:size_layout]"
       aria-labelledby={labelledBy}
       defaultValue={initial}
       onChange={(event) => onDraft(moduleIndex, event.target.value)}
@@ -162,20 +165,31 @@ export function LeadsPage() {
     loadDragBoard().catch(() => {});
   }, []);
 
-  const onToggle = useCallback(
-    (moduleIndex: number, optionIndex: number, ticked: boolean) =>
-      setModules((list) => list && toggleOption(list, moduleIndex, optionIndex, ticked)),
-    [],
-  );
-  // The list as last drawn, for a draft box that is made after its draft changed.
+  // The list with every draft as typed. A keystroke writes its draft here and draws nothing: only
+  // a draft that becomes empty or stops being empty draws the editor again (it decides whether
+  // "Avançar" is enabled). Every other change goes through here before it is drawn, and a draft
+  // box that is made later reads its draft from here.
   const latest = useRef(modules);
-  // Written while drawing, so that a box made in this same drawing reads this list.
-  // eslint-disable-next-line react-hooks/refs
-  latest.current = modules;
+  const commit = useCallback((next: ModuleList) => {
+    latest.current = next;
+    setModules(next);
+  }, []);
+  const onToggle = useCallback(
+    (moduleIndex: number, optionIndex: number, ticked: boolean) => {
+      if (latest.current) commit(toggleOption(latest.current, moduleIndex, optionIndex, ticked));
+    },
+    [commit],
+  );
   const draftOf = useCallback((moduleIndex: number) => latest.current?.[moduleIndex]?.sketch ?? '', []);
   const onDraft = useCallback(
-    (moduleIndex: number, text: string) => setModules((list) => list && setDraft(list, moduleIndex, text)),
-    [],
+    (moduleIndex: number, text: string) => {
+      const list = latest.current;
+      if (!list) return;
+      const next = setDraft(list, moduleIndex, text);
+      if ((list[moduleIndex]?.sketch.length === 0) !== (text.length === 0)) commit(next);
+      else latest.current = next;
+    },
+    [commit],
   );
 
   // A refused save keeps the editor where it is, with the list as it stands and the storage as
@@ -184,10 +198,11 @@ export function LeadsPage() {
 
   // The board starts afresh from the list saved here, so an order chosen there earlier is dropped.
   const save = (event: MouseEvent) => {
-    if (!modules) return;
+    const list = latest.current;
+    if (!list) return;
     const stored = storeStep(() => {
       removeStored(storageKeys.finalOrder);
-      writeStored(storageKeys.leadsData, moduleListToJson(modules));
+      writeStored(storageKeys.leadsData, moduleListToJson(list));
     });
     setRefused(!stored);
     if (!stored) event.preventDefault();
