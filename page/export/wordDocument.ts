@@ -7,6 +7,7 @@ import type { ModuleList } from '../model';
 import { documentImageList } from './imageLists';
 import { readingTimeSeconds } from './readingTime';
 import { downloadFileName } from './fileName';
+import { zipParts } from './zipWriter';
 
 export const DOCX_MIME_TYPE = 'application/vnd.openxmlformats-officedocument.wordprocessingml.document';
 
@@ -58,10 +59,7 @@ export function scriptDocument(list: ModuleList): Document {
 // The part of docx that turns a document into its package parts: a zip object holding every part
 // as text, not packed yet. Packer keeps one and packs with it; it is not exported on its own.
 interface PackageParts {
-  files: Record<string, { dir: boolean; date: Date }>;
-  file(name: string): { async(type: 'string'): Promise<string> } | null;
-  file(name: string, data: string, options: { createFolders: boolean }): unknown;
-  generateAsync(options: { type: 'blob'; mimeType: string; compression: 'DEFLATE' }): Promise<Blob>;
+  files: Record<string, { dir: boolean; async(type: 'string'): Promise<string> }>;
 }
 const compiler = (Packer as unknown as { compiler: { compile(document: Document): PackageParts } }).compiler;
 
@@ -69,24 +67,29 @@ const CORE_PART = 'docProps/core.xml';
 
 /**
  * Builds the document at once and packs it in one pass; `builtAt` gives its creation and
- * modification time. docx adds folder entries ("word/", "_rels/", …) beside the parts, which it
- * would store uncompressed, and takes the two core timestamps from two separate clock readings
- * when the document object is made: the folder entries are left out, both timestamps (and the
- * entries' own dates) set to `builtAt`, and every part compressed with DEFLATE.
+ * modification time. docx adds folder entries ("word/", "_rels/", …) beside the parts and takes
+ * the two core timestamps from two separate clock readings when the document object is made: the
+ * folder entries are left out, both timestamps (and the entries' own dates) set to `builtAt`,
+ * and every part compressed with DEFLATE.
  */
 export async function packScriptDocument(list: ModuleList, builtAt: Date): Promise<Blob> {
-  const parts = compiler.compile(scriptDocument(list));
+  const compiled = compiler.compile(scriptDocument(list));
   const stamp = builtAt.toISOString();
-  const core = (await parts.file(CORE_PART)!.async('string')).replace(
-    /(<dcterms:(created|modified)\b[^>]*>)[^<]*(<\/dcterms:\2>)/g,
-    `$1${stamp}$3`,
+  const parts = await Promise.all(
+    Object.entries(compiled.files)
+      .filter(([, entry]) => !entry.dir)
+      .map(async ([name, entry]) => {
+        const text = await entry.async('string');
+        return {
+          name,
+          text:
+            name !== CORE_PART
+              ? text
+              : text.replace(/(<dcterms:(created|modified)\b[^>]*>)[^<]*(<\/dcterms:\2>)/g, `$1${stamp}$3`),
+        };
+      }),
   );
-  parts.file(CORE_PART, core, { createFolders: false });
-  for (const [name, entry] of Object.entries(parts.files)) {
-    if (entry.dir) delete parts.files[name];
-    else entry.date = builtAt;
-  }
-  return parts.generateAsync({ type: 'blob', mimeType: DOCX_MIME_TYPE, compression: 'DEFLATE' });
+  return zipParts(parts, builtAt, DOCX_MIME_TYPE);
 }
 
 /** Hands the packed document to the web view's download under the name of the moment `now`. */

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { memo, useMemo, useState } from 'react';
 import { Navigate, useNavigate } from 'react-router-dom';
 import { buildScriptDocument, exportFailureText, readingTimeSeconds } from '../../export';
 import { moduleListFromJson, type ModuleList } from '../../model';
@@ -59,6 +59,24 @@ export function SuccessDialog({ open, onCancel, onNewScript }: SuccessDialogProp
   );
 }
 
+// The reviewed text is long: it is drawn once, not again when the dialog opens or an export fails.
+const ReviewCard = memo(function ReviewCard({ list }: { list: ModuleList }) {
+  return (
+    <Card className="w-2/4 m-auto h-max">
+      <CardContent className="p-6">
+        {list.map((module, i) => (
+          // A long unbroken draft (a pasted address) wraps inside the card, which keeps its width.
+          <div key={i} className="mb-5 [overflow-wrap:anywhere]">
+            <p className={module.text_color}>{module.sketch}</p>
+            <p className={`text-xs ${module.text_color}`}>{moduleImageLine(module)}</p>
+          </div>
+        ))}
+        <p className="text-xs">{AUDIO_LINE}</p>
+      </CardContent>
+    </Card>
+  );
+});
+
 function Review({ list }: { list: ModuleList }) {
   const navigate = useNavigate();
   const [dialogOpen, setDialogOpen] = useState(false);
@@ -69,6 +87,7 @@ function Review({ list }: { list: ModuleList }) {
     clearStorage();
     navigate('/');
   };
+  const seconds = useMemo(() => readingTimeSeconds(list), [list]);
   const exportScript = () => {
     setFailure(null);
     void buildScriptDocument(list, {
@@ -82,20 +101,9 @@ function Review({ list }: { list: ModuleList }) {
       texts={scriptTexts}
       dialog={<SuccessDialog open={dialogOpen} onCancel={() => setDialogOpen(false)} onNewScript={newScript} />}
     >
-      <Card className="w-2/4 m-auto h-max">
-        <CardContent className="p-6">
-          {list.map((module, i) => (
-            // A long unbroken draft (a pasted address) wraps inside the card, which keeps its width.
-            <div key={i} className="mb-5 [overflow-wrap:anywhere]">
-              <p className={module.text_color}>{module.sketch}</p>
-              <p className={`text-xs ${module.text_color}`}>{moduleImageLine(module)}</p>
-            </div>
-          ))}
-          <p className="text-xs">{AUDIO_LINE}</p>
-        </CardContent>
-      </Card>
+      <ReviewCard list={list} />
       <div className="w-2/4 m-auto flex items-center justify-between gap-2">
-        <p className="text-sm font-semibold">Tempo de leitura: {readingTimeSeconds(list)} segundos</p>
+        <p className="text-sm font-semibold">Tempo de leitura: {seconds} segundos</p>
         <div className="flex gap-4">
           <Button variant="outline" onClick={newScript}>
             Criar novo roteiro
