@@ -9,15 +9,22 @@ const words = (
   'período horário local público alvo informações dúvidas contato'
 ).split(' ');
 
-export function draft(size, seed = 12345) {
+/** `count` drafts of `size` characters each, drawn one after another from one stream of words. */
+export function drafts(count, size, seed = 12345) {
   const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
-  let text = '';
-  while (text.length < size) {
-    text += words[next() % words.length];
-    const r = next() % 100;
-    text += r < 6 ? '. ' : r < 10 ? ', ' : r < 11 ? '\n' : ' ';
-  }
-  return text.slice(0, size);
+  return Array.from({ length: count }, () => {
+    let text = '';
+    while (text.length < size) {
+      text += words[next() % words.length];
+      const r = next() % 100;
+      text += r < 6 ? '. ' : r < 10 ? ', ' : r < 11 ? '\n' : ' ';
+    }
+    return text.slice(0, size);
+  });
+}
+
+export function draft(size, seed = 12345) {
+  return drafts(1, size, seed)[0];
 }
 
 const slots = [
@@ -30,14 +37,14 @@ const slots = [
   ['conclusao', 'teal', 6],
 ];
 
-/** The board's stored order for seven drafts of `size` characters each. */
-export function scriptList(size) {
+/** The board's stored order for seven modules holding `sketches`, one draft each. */
+export function moduleList(sketches) {
   return slots.map(([type, colour, options], i) => ({
     type,
     bg_color: `bg-${colour}-500`,
     text_color: `text-${colour}-800`,
     title: `Módulo ${i + 1}`,
-    sketch: draft(size, 12345 + i),
+    sketch: sketches[i],
     options: Array.from({ length: options }, (_, j) => ({
       selected: j % 2 === 0,
       title: `Opção ${j + 1}`,
@@ -45,6 +52,11 @@ export function scriptList(size) {
       images: j % 3 === 2 || i === 1 ? [] : [`Imagem ${j + 1} do módulo ${i + 1}`, 'Imagem do Orvalis'],
     })),
   }));
+}
+
+/** The board's stored order for seven drafts of `size` characters each. */
+export function scriptList(size) {
+  return moduleList(slots.map((_, i) => draft(size, 12345 + i)));
 }
 
 /**

@@ -15,6 +15,7 @@ import { fileURLToPath } from 'node:url';
 import { performance } from 'node:perf_hooks';
 import { brotliCompressSync, constants } from 'node:zlib';
 import { build, createServer } from 'vite';
+import { moduleList, drafts } from '../engine/script.mjs';
 import { keystrokeTimes } from './keystroke.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -104,49 +105,7 @@ async function sizes(outDir) {
 }
 
 /** Seven modules shaped like a catalogue's, each with a 20,000-character draft of varied words. */
-function longScript() {
-  const words = (
-    'o a de do da em no na com para por que se um uma os as dos das curso câmpus técnico ' +
-    'informática aulas práticas laboratório professores atividades extensão comunidade ' +
-    'inscrições matrícula edital seleção estudantes servidores evento científico cultural ' +
-    'esportivo notícia apresentação auditório coordenação departamento cronograma início ' +
-    'término vagas ação atenção formação profissional ensino pesquisa "Orvalis" & <site> ' +
-    'período horário local público alvo informações dúvidas contato'
-  ).split(' ');
-  let seed = 12345;
-  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
-  const draft = () => {
-    let text = '';
-    while (text.length < 20_000) {
-      text += words[next() % words.length];
-      const r = next() % 100;
-      text += r < 6 ? '. ' : r < 10 ? ', ' : r < 11 ? '\n' : ' ';
-    }
-    return text.slice(0, 20_000);
-  };
-  const slots = [
-    ['introducao', 'blue', 7],
-    ['introducao', 'green', 4],
-    ['desenvolvimento', 'orange', 5],
-    ['desenvolvimento', 'red', 5],
-    ['conclusao', 'yellow', 7],
-    ['conclusao', 'purple', 5],
-    ['conclusao', 'teal', 6],
-  ];
-  return slots.map(([type, colour, options], i) => ({
-    type,
-    bg_color: `bg-${colour}-500`,
-    text_color: `text-${colour}-800`,
-    title: `Módulo ${i + 1}`,
-    sketch: draft(),
-    options: Array.from({ length: options }, (_, j) => ({
-      selected: j % 2 === 0,
-      title: `Opção ${j + 1}`,
-      keywords: ['Palavra', 'Chave'],
-      images: j % 3 === 2 || i === 1 ? [] : [`Imagem ${j + 1} do módulo ${i + 1}`, 'Imagem do Orvalis'],
-    })),
-  }));
-}
+const longScript = () => moduleList(drafts(7, 20_000));
 
 async function exportTime() {
   const server = await createServer({
