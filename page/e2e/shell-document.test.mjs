@@ -1,17 +1,11 @@
 // The main window document on the built page in Chromium: head, title bar, bridge requests,
 // the storage clear at load and the router's error screen.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { startSession } from './support/browser.mjs';
+import { suiteSession } from './support/session.mjs';
 import { withSampleScript } from './support/scripts.mjs';
 
-let session;
-before(async () => {
-  session = await startSession();
-});
-after(async () => {
-  await session?.close();
-});
+const session = suiteSession();
 
 // Installed at document start, as the host's injected script does: records every request.
 function fakeHost(label) {

@@ -1,24 +1,18 @@
 // The style sheet and the screen frames on the built page in Chromium: computed values that the
 // page relies on, the order rules between classes, the breakpoints, the tip box shake and the
 // frame layout. Screenshots of the frames go to <build>/page-screenshots.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { startSession } from './support/browser.mjs';
+import { suiteSession } from './support/session.mjs';
 import { screenshotDir } from './support/screenshots.mjs';
 import { withSampleScript } from './support/scripts.mjs';
 import { animationsFinished } from './support/waits.mjs';
 
 const vocabulary = JSON.parse(readFileSync(new URL('../shell/theme/vocabulary.json', import.meta.url), 'utf8')).classes;
 
-let session;
-before(async () => {
-  session = await startSession();
-});
-after(async () => {
-  await session?.close();
-});
+const session = suiteSession();
 
 /** Puts an element with `classes` (and attributes) into the page and returns its computed style. */
 function probe(page, classes, { tag = 'div', attrs = {}, props = [], children = 0 } = {}) {

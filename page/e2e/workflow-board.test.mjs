@@ -1,10 +1,11 @@
 // The ordering board on the built page in Chromium: keyboard, pointer and touch dragging, the
 // screen-reader texts read from the drag list's live region, the suggestion cards following the
 // cards, an emptied column, and a page load on "/reorder".
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { mainWindowViewport, startSession } from './support/browser.mjs';
+import { mainWindowViewport } from './support/browser.mjs';
+import { suiteSession } from './support/session.mjs';
 import { screenshotDir } from './support/screenshots.mjs';
 import { sampleScript, storeScriptAtLoad, withSampleScript } from './support/scripts.mjs';
 import {
@@ -25,13 +26,7 @@ import {
 } from './support/workflow.mjs';
 import { afterPendingTasks, eventually, until } from './support/waits.mjs';
 
-let session;
-before(async () => {
-  session = await startSession();
-});
-after(async () => {
-  await session?.close();
-});
+const session = suiteSession();
 
 const drafts = sampleScript.map((m) => m.sketch);
 const startColumns = {

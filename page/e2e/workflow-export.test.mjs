@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startSession } from './support/browser.mjs';
+import { suiteSession } from './support/session.mjs';
 import { sampleScript } from './support/scripts.mjs';
 import { screenshotDir } from './support/screenshots.mjs';
 import {
@@ -20,16 +20,14 @@ import {
 } from './support/workflow.mjs';
 import { afterPendingTasks, animationsFinished, until } from './support/waits.mjs';
 
-let session;
+const session = suiteSession();
 let reader;
 let work;
 before(async () => {
-  session = await startSession();
   reader = await loadDocxReader();
   work = await mkdtemp(path.join(tmpdir(), 'quillory-export-'));
 });
 after(async () => {
-  await session?.close();
   await reader?.releaseLibreOfficeProfile();
   await reader?.close();
   if (work) await rm(work, { recursive: true, force: true });

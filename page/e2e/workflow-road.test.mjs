@@ -1,10 +1,10 @@
 // The road of one script on the built page in Chromium, once by pointer and once by keyboard:
 // kind choice, editor, board, review, with the storage checked at every step, the back links,
 // and page loads on the workflow routes that keep the screens working.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { startSession } from './support/browser.mjs';
+import { suiteSession } from './support/session.mjs';
 import { screenshotDir } from './support/screenshots.mjs';
 import { sampleScript, storeScriptAtLoad } from './support/scripts.mjs';
 import {
@@ -25,13 +25,7 @@ import {
 } from './support/workflow.mjs';
 import { WAIT_MS, afterPendingTasks, animationsFinished, eventually } from './support/waits.mjs';
 
-let session;
-before(async () => {
-  session = await startSession();
-});
-after(async () => {
-  await session?.close();
-});
+const session = suiteSession();
 
 const shot = (page, name) => page.screenshot({ path: path.join(screenshotDir(), `workflow-${name}.png`) });
 
