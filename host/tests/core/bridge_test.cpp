@@ -55,6 +55,17 @@ TEST_P(Refusals, HaveTheirExactText) {
 const std::string kEnabledTail =
     " module is not enabled. You must enable one of its APIs in the allowlist.";
 
+// The refusal of a command that the allowlist does not hold, by the name it is listed under.
+std::string notAllowed(std::string_view listed) {
+    return "'" + std::string(listed) + "' not in the allowlist (docs/allowlist.md)";
+}
+
+// The refusal of `name` in the `event` field.
+std::string badEventName(std::string_view name) {
+    return "invalid value: string \"" + std::string(name) +
+           "\", expected an event name of letters, digits, `-`, `/`, `:` and `_` at `event`";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, Refusals,
     testing::Values(
@@ -65,57 +76,41 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"", "{}", "The ``" + kEnabledTail},
         // Commands that their module holds but does not allow, with or without arguments.
         RefusalCase{"Window", R"({"cmd":"createWebview","data":{"label":"x"}})",
-                    "'window > create' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"App", R"({"cmd":"show"})",
-                    "'app > show' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"App", R"({"cmd":"hide"})",
-                    "'app > hide' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{
-            "Shell", R"({"cmd":"execute","program":"sh","args":["-c","id"]})",
-            "'shell > execute or shell > sidecar' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{
-            "Shell", R"({"cmd":"stdinWrite"})",
-            "'shell > execute or shell > sidecar' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{
-            "Shell", R"({"cmd":"killChild","pid":1})",
-            "'shell > execute or shell > sidecar' not in the allowlist (docs/allowlist.md)"},
+                    notAllowed("window > create")},
+        RefusalCase{"App", R"({"cmd":"show"})", notAllowed("app > show")},
+        RefusalCase{"App", R"({"cmd":"hide"})", notAllowed("app > hide")},
+        RefusalCase{"Shell", R"({"cmd":"execute","program":"sh","args":["-c","id"]})",
+                    notAllowed("shell > execute or shell > sidecar")},
+        RefusalCase{"Shell", R"({"cmd":"stdinWrite"})",
+                    notAllowed("shell > execute or shell > sidecar")},
+        RefusalCase{"Shell", R"({"cmd":"killChild","pid":1})",
+                    notAllowed("shell > execute or shell > sidecar")},
         RefusalCase{"Notification", R"({"cmd":"notification","options":{"title":"x"}})",
-                    "'notification > all' not in the allowlist (docs/allowlist.md)"},
+                    notAllowed("notification > all")},
         // Window operation types with their own refusal names.
         RefusalCase{"Window", manage("setTitle", R"(,"payload":"Novo")"),
-                    "'window > setTitle' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("center"),
-                    "'window > center' not in the allowlist (docs/allowlist.md)"},
+                    notAllowed("window > setTitle")},
+        RefusalCase{"Window", manage("center"), notAllowed("window > center")},
         RefusalCase{"Window", manage("requestUserAttention"),
-                    "'window > requestUserAttention' not in the allowlist (docs/allowlist.md)"},
+                    notAllowed("window > requestUserAttention")},
         RefusalCase{"Window", manage("setResizable", R"(,"payload":false)"),
-                    "'window > setResizable' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("setSize"),
-                    "'window > setSize' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("setFullscreen"),
-                    "'window > setFullscreen' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("setCursorIcon"),
-                    "'window > setCursorIcon' not in the allowlist (docs/allowlist.md)"},
+                    notAllowed("window > setResizable")},
+        RefusalCase{"Window", manage("setSize"), notAllowed("window > setSize")},
+        RefusalCase{"Window", manage("setFullscreen"), notAllowed("window > setFullscreen")},
+        RefusalCase{"Window", manage("setCursorIcon"), notAllowed("window > setCursorIcon")},
         RefusalCase{"Window", manage("setIgnoreCursorEvents"),
-                    "'window > setIgnoreCursorEvents' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("print"),
-                    "'window > print' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("__toggleDevtools"),
-                    "'devtools' not in the allowlist (docs/allowlist.md)"},
+                    notAllowed("window > setIgnoreCursorEvents")},
+        RefusalCase{"Window", manage("print"), notAllowed("window > print")},
+        RefusalCase{"Window", manage("__toggleDevtools"), notAllowed("devtools")},
         // Every other window type and command: "window".
-        RefusalCase{"Window", manage("setFocus"),
-                    "'window' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("setMaximizable"),
-                    "'window' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("setClosable"),
-                    "'window' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", manage("Minimize"),
-                    "'window' not in the allowlist (docs/allowlist.md)"},
-        RefusalCase{"Window", R"({"cmd":"destroy"})",
-                    "'window' not in the allowlist (docs/allowlist.md)"},
+        RefusalCase{"Window", manage("setFocus"), notAllowed("window")},
+        RefusalCase{"Window", manage("setMaximizable"), notAllowed("window")},
+        RefusalCase{"Window", manage("setClosable"), notAllowed("window")},
+        RefusalCase{"Window", manage("Minimize"), notAllowed("window")},
+        RefusalCase{"Window", R"({"cmd":"destroy"})", notAllowed("window")},
         // The operation type decides before the other fields are checked.
         RefusalCase{"Window", R"({"cmd":"manage","data":{"label":5,"cmd":{"type":"setTitle"}}})",
-                    "'window > setTitle' not in the allowlist (docs/allowlist.md)"},
+                    notAllowed("window > setTitle")},
         // Anything else that does not decode: the decoder's own message.
         RefusalCase{"App", R"({"cmd":"foo"})",
                     "unknown variant `foo`, expected one of `getAppVersion`, `getAppName`, "
@@ -135,15 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Shell", R"({"cmd":"spawn"})",
                     "unknown variant `spawn`, expected one of `execute`, `stdinWrite`, "
                     "`killChild`, `open` at `cmd`"},
-        RefusalCase{"Event", R"({"cmd":"listen","event":"a b","handler":1})",
-                    "invalid value: string \"a b\", expected an event name of letters, digits, "
-                    "`-`, `/`, `:` and `_` at `event`"},
-        RefusalCase{"Event", R"({"cmd":"emit","event":"x.y"})",
-                    "invalid value: string \"x.y\", expected an event name of letters, digits, "
-                    "`-`, `/`, `:` and `_` at `event`"},
-        RefusalCase{"Event", R"({"cmd":"emit","event":"a×😀"})",
-                    "invalid value: string \"a×😀\", expected an event name of letters, digits, "
-                    "`-`, `/`, `:` and `_` at `event`"},
+        RefusalCase{"Event", R"({"cmd":"listen","event":"a b","handler":1})", badEventName("a b")},
+        RefusalCase{"Event", R"({"cmd":"emit","event":"x.y"})", badEventName("x.y")},
+        RefusalCase{"Event", R"({"cmd":"emit","event":"a×😀"})", badEventName("a×😀")},
         RefusalCase{"Event", R"({"cmd":"emit","event":"x","windowLabel":"main window"})",
                     "invalid value: string \"main window\", expected a window label of letters, "
                     "digits, `-`, `/`, `:` and `_` at `windowLabel`"},
